@@ -1,0 +1,75 @@
+#pragma once
+
+#include "paymentprocessingrequest.h"
+#include "tr.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QUrl>
+
+namespace Log4Qt {
+class Logger;
+}
+
+namespace clickpass {
+
+// Client of the Click Pass merchant API. Every operation reaches the service
+// through sendRequest() and calls the others as virtual operations, so that a
+// derived client can stand in for any of them.
+class Interface {
+public:
+    enum Method : int {
+        Payment = 0,
+        Confirm = 1,
+        Reversal = 2,
+        ConfirmationOn = 3,
+        ConfirmationOff = 4,
+        Token = 5,
+        OfdData = 6,
+    };
+
+    struct RequestResult {
+        bool success = true;
+        int code = 0;
+        tr::Tr message;
+        QJsonObject data;
+        QString paymentId;
+        QString cardType;
+
+        // cardType takes no part.
+        bool operator==(const RequestResult &other) const;
+        bool operator!=(const RequestResult &other) const { return !(*this == other); }
+    };
+
+    Interface();
+    Interface(const Interface &) = delete;
+    Interface &operator=(const Interface &) = delete;
+    virtual ~Interface();
+
+    virtual void init();
+    virtual QString getToken() const;
+    virtual RequestResult payment(const PaymentProcessingRequest &request);
+    virtual RequestResult cancel(const PaymentProcessingRequest &request) const;
+    virtual bool sendOfdData(const QString &paymentId, const QString &qrCode) const;
+    virtual int getPaymentProvider() const;
+    virtual RequestResult switchConfirmMode();
+    virtual RequestResult confirm(const QString &paymentId) const;
+    virtual RequestResult sendRequest(Method method, const QString &path,
+                                      const QJsonObject &body) const;
+    virtual QString getAuthHeader() const;
+
+    QString getServiceId() const;
+
+protected:
+    QString serviceId;
+    int confirmMode;
+    int appliedConfirmMode;
+    QUrl url;
+    int timeout;
+    QString secretKey;
+    QString merchantUserId;
+    int paymentProvider;
+    Log4Qt::Logger *logger;
+};
+
+} // namespace clickpass
