@@ -48,11 +48,14 @@ public:
     int getWaitPaymentStatusDuration() const override;
     int getStatusRequestsInterval() const override;
     void cancelPaymentByQRCodeInQueue(const PaymentProcessingRequest &request) override;
-    PaymentProcessingAnswer paymentByQRCodeOnPinPad(const PaymentProcessingRequest &request) override;
-    PaymentProcessingAnswer cancelByQRCodeOnPinPad(const PaymentProcessingRequest &request) override;
+    PaymentProcessingAnswer
+    paymentByQRCodeOnPinPad(const PaymentProcessingRequest &request) override;
+    PaymentProcessingAnswer
+    cancelByQRCodeOnPinPad(const PaymentProcessingRequest &request) override;
     PaymentProcessingAnswer paymentByBiometry(const PaymentProcessingRequest &request) override;
     PaymentProcessingAnswer cancelByBiometry(const PaymentProcessingRequest &request) override;
-    PaymentProcessingAnswer paymentWithCashAdvance(const PaymentProcessingRequest &request) override;
+    PaymentProcessingAnswer
+    paymentWithCashAdvance(const PaymentProcessingRequest &request) override;
     void setProcessingDirectory(const QString &directory) override;
     bool interruptPayment() override;
     int getValutCodeForGetHashedCardNumber() const override;
@@ -65,6 +68,8 @@ protected:
     // Blocks until `seconds` have passed since setLastOperationTime().
     void waitBeforeNextOperation(int seconds) const;
     void setLastOperationTime();
+    // Microseconds still to wait at `now` for `seconds` to pass since `last`.
+    static qint64 microsecondsToWait(int seconds, const timespec &last, const timespec &now);
 
     EPaymentProcessingOption::Options options;
     std::set<processing::Option> processingOptions;

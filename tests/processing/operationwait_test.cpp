@@ -1,0 +1,91 @@
+#include "probeprocessing.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+struct WaitCase {
+    const char *name;
+    int seconds;
+    timespec last;
+    timespec now;
+    qint64 expectedMicroseconds;
+};
+
+class WaitComputation : public ::testing::TestWithParam<WaitCase> {};
+
+TEST_P(WaitComputation, GivesTheRemainingMicroseconds) {
+    const WaitCase &c = GetParam();
+    EXPECT_EQ(ProbeProcessing::microsecondsToWait(c.seconds, c.last, c.now),
+              c.expectedMicroseconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WaitComputation,
+    ::testing::Values(
+        WaitCase{"zeroInterval", 0, {100, 0}, {100, 0}, 0},
+        WaitCase{"negativeInterval", -3, {100, 0}, {100, 0}, 0},
+        WaitCase{"nothingRecorded", 5, {0, 0}, {100, 0}, 0},
+        WaitCase{"negativeRecord", 5, {-1, 0}, {100, 0}, 0},
+        WaitCase{"fullIntervalLeft", 5, {100, 0}, {100, 0}, 5000000},
+        WaitCase{"partlyElapsed", 5, {100, 250000000}, {102, 0}, 3250000},
+        WaitCase{"alreadyPassed", 5, {100, 0}, {106, 0}, 0},
+        WaitCase{"justPassedInSameSecond", 5, {100, 400}, {105, 500}, 0},
+        WaitCase{"exactlyNow", 5, {100, 400}, {105, 400}, 0},
+        WaitCase{"lessThanASecondLeft", 5, {100, 900000000}, {105, 100000000}, 800000},
+        WaitCase{"truncatesTowardZero", 1, {100, 0}, {100, 1500}, 999999},
+        WaitCase{"justOverTheOld32BitLimit", 2148, {100, 0}, {100, 0}, 2148000000LL},
+        WaitCase{"hourLong", 3600, {100, 0}, {100, 0}, 3600000000LL},
+        WaitCase{"largestInterval", INT_MAX, {100, 0}, {100, 0}, qint64(INT_MAX) * 1000000}),
+    [](const ::testing::TestParamInfo<WaitCase> &info) { return info.param.name; });
+
+qint64 millisecondsSpentIn(const ProbeProcessing &processing, int seconds) {
+    QElapsedTimer timer;
+    timer.start();
+    processing.waitBeforeNextOperation(seconds);
+    return timer.elapsed();
+}
+
+TEST(WaitBeforeNextOperation, WaitsForTheIntervalAfterTheLastOperation) {
+    ProbeProcessing processing;
+    processing.setLastOperationTime();
+    EXPECT_GE(millisecondsSpentIn(processing, 1), 900);
+}
+
+TEST(WaitBeforeNextOperation, ReturnsAtOnceWithoutARecordedOperation) {
+    ProbeProcessing processing;
+    EXPECT_LT(millisecondsSpentIn(processing, 5), 500);
+}
+
+TEST(WaitBeforeNextOperation, ReturnsAtOnceForNonPositiveIntervals) {
+    ProbeProcessing processing;
+    processing.setLastOperationTime();
+    EXPECT_LT(millisecondsSpentIn(processing, 0), 500);
+    EXPECT_LT(millisecondsSpentIn(processing, -3), 500);
+}
+
+TEST(WaitBeforeNextOperation, ReturnsAtOnceWhenTheIntervalHasPassed) {
+    ProbeProcessing processing;
+    processing.setLastOperationTime();
+    processing.lastOperationTime.tv_sec -= 6;
+    ASSERT_GT(processing.lastOperationTime.tv_sec, 0);
+    EXPECT_LT(millisecondsSpentIn(processing, 5), 500);
+}
+
+TEST(WaitBeforeNextOperation, RecordsTheMonotonicClock) {
+    ProbeProcessing processing;
+    timespec before{0, 0};
+    clock_gettime(CLOCK_MONOTONIC, &before);
+    processing.setLastOperationTime();
+    timespec after{0, 0};
+    clock_gettime(CLOCK_MONOTONIC, &after);
+    const auto nanos = [](const timespec &t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; };
+    EXPECT_GE(nanos(processing.lastOperationTime), nanos(before));
+    EXPECT_LE(nanos(processing.lastOperationTime), nanos(after));
+}
+
+} // namespace

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "basicpaymentprocessing.h"
+
+// Opens the base's protected parts to the tests.
+class ProbeProcessing : public BasicPaymentProcessing {
+public:
+    using BasicPaymentProcessing::cancelTypes;
+    using BasicPaymentProcessing::dialogImagePath;
+    using BasicPaymentProcessing::lastOperationTime;
+    using BasicPaymentProcessing::makeResult;
+    using BasicPaymentProcessing::microsecondsToWait;
+    using BasicPaymentProcessing::options;
+    using BasicPaymentProcessing::paymentTypes;
+    using BasicPaymentProcessing::paySystemsDirectory;
+    using BasicPaymentProcessing::processingDirectory;
+    using BasicPaymentProcessing::processingOptions;
+    using BasicPaymentProcessing::setLastOperationTime;
+    using BasicPaymentProcessing::statusRequestsInterval;
+    using BasicPaymentProcessing::waitBeforeNextOperation;
+    using BasicPaymentProcessing::waitPaymentByQRCodeDuration;
+};
