@@ -1,0 +1,46 @@
+#include "iniparser.h"
+
+#include <QStringList>
+
+namespace config {
+
+namespace {
+
+bool isComment(const QString &line) {
+    return line.startsWith(QLatin1Char('#')) || line.startsWith(QLatin1Char(';'));
+}
+
+bool isSectionHeader(const QString &line) {
+    return line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'));
+}
+
+} // namespace
+
+QHash<QString, QString> parseIni(const QByteArray &content) {
+    QString text = QString::fromUtf8(content);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+
+    QHash<QString, QString> values;
+    QString section;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString &rawLine : lines) {
+        const QString line = rawLine.trimmed(); // also drops the '\r' of CRLF files
+        if (line.isEmpty() || isComment(line))
+            continue;
+        if (isSectionHeader(line)) {
+            section = line.mid(1, line.size() - 2).trimmed();
+            continue;
+        }
+        const int equals = line.indexOf(QLatin1Char('='));
+        if (equals <= 0)
+            continue;
+        const QString key = line.left(equals).trimmed();
+        if (key.isEmpty())
+            continue;
+        values.insert(section + QLatin1Char(':') + key, line.mid(equals + 1).trimmed());
+    }
+    return values;
+}
+
+} // namespace config

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "log4qt/loggingevent.h"
+
+#include <QByteArray>
+
+namespace Log4Qt {
+namespace detail {
+
+// One UTF-8 line ending in '\n': time with milliseconds, level, logger, text.
+// Line breaks inside the text are escaped so that one call stays one line.
+QByteArray formatConsoleLine(const LoggingEvent &event);
+
+// Writes the whole line with as few system calls as the descriptor allows.
+void writeToStandardError(const QByteArray &line);
+
+} // namespace detail
+} // namespace Log4Qt

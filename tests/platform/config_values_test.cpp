@@ -1,0 +1,108 @@
+#include "config.h"
+#include "tempconfig.h"
+
+#include "qtprinters.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+// Loads one line "key=<raw>" in [Main] under the name "ClickPass".
+class OneValue {
+public:
+    explicit OneValue(const QByteArray &raw) {
+        const QString path =
+            dir.write(QStringLiteral("one.conf"), QByteArray("[Main]\nkey=") + raw + "\n");
+        config.addFile(path, QStringLiteral("ClickPass"));
+    }
+    Config config;
+
+private:
+    TempConfigDir dir;
+};
+
+const QString key = QStringLiteral("ClickPass.Main:key");
+
+struct VerbatimCase {
+    const char *raw;
+    const char *expected;
+};
+
+class ConfigVerbatim : public ::testing::TestWithParam<VerbatimCase> {};
+
+TEST_P(ConfigVerbatim, SecretComesBackExactly) {
+    OneValue file(GetParam().raw);
+    EXPECT_EQ(file.config.getString(key, QStringLiteral("default")),
+              QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Secrets, ConfigVerbatim,
+                         ::testing::Values(VerbatimCase{"a,b,c", "a,b,c"},
+                                           VerbatimCase{"semi;colon", "semi;colon"},
+                                           VerbatimCase{"x=y==z", "x=y==z"},
+                                           VerbatimCase{"user@host", "user@host"},
+                                           VerbatimCase{"\"quoted\"", "\"quoted\""},
+                                           VerbatimCase{"'single'", "'single'"},
+                                           VerbatimCase{"back\\slash\\n", "back\\slash\\n"},
+                                           VerbatimCase{"#hash;after", "#hash;after"},
+                                           VerbatimCase{"  padded value  ", "padded value"},
+                                           VerbatimCase{"\tK3y,;=@\"'\\ ", "K3y,;=@\"'\\"},
+                                           VerbatimCase{"ключ-секрет", "ключ-секрет"},
+                                           // present but empty is a value, not an absence
+                                           VerbatimCase{"", ""}));
+
+struct IntCase {
+    const char *raw;
+    int expected;
+};
+
+class ConfigInt : public ::testing::TestWithParam<IntCase> {};
+
+TEST_P(ConfigInt, WholeDecimalsOnly) {
+    OneValue file(GetParam().raw);
+    EXPECT_EQ(file.config.getInt(key, -99), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ConfigInt,
+    ::testing::Values(IntCase{"42", 42}, IntCase{"-7", -7}, IntCase{"+5", 5}, IntCase{" 30 ", 30},
+                      IntCase{"007", 7}, IntCase{"2147483647", INT_MAX},
+                      IntCase{"-2147483648", INT_MIN}, IntCase{"2147483648", -99},
+                      IntCase{"99999999999999999999", -99}, IntCase{"12abc", -99},
+                      IntCase{"1.5", -99}, IntCase{"0x10", -99}, IntCase{"", -99},
+                      IntCase{"-", -99}, IntCase{"1 000", -99}, IntCase{"ten", -99}));
+
+struct BoolCase {
+    const char *raw;
+    bool defaultValue;
+    bool expected;
+};
+
+class ConfigBool : public ::testing::TestWithParam<BoolCase> {};
+
+TEST_P(ConfigBool, KnownWordsOrDefault) {
+    OneValue file(GetParam().raw);
+    EXPECT_EQ(file.config.getBool(key, GetParam().defaultValue), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, ConfigBool,
+    ::testing::Values(
+        BoolCase{"true", false, true}, BoolCase{"TRUE", false, true}, BoolCase{"1", false, true},
+        BoolCase{"Yes", false, true}, BoolCase{"on", false, true}, BoolCase{"false", true, false},
+        BoolCase{"False", true, false}, BoolCase{"0", true, false}, BoolCase{"NO", true, false},
+        BoolCase{"Off", true, false}, BoolCase{"2", true, true}, BoolCase{"2", false, false},
+        BoolCase{"y", false, false}, BoolCase{"", true, true}, BoolCase{"truee", false, false}));
+
+TEST(ConfigValues, AbsentKeysGiveTheDefaults) {
+    OneValue file("value");
+    const QString absent = QStringLiteral("ClickPass.Main:absent");
+    EXPECT_EQ(file.config.getString(absent, QStringLiteral("def")), QStringLiteral("def"));
+    EXPECT_EQ(file.config.getInt(absent, 64), 64);
+    EXPECT_TRUE(file.config.getBool(absent, true));
+    EXPECT_FALSE(file.config.getBool(absent, false));
+}
+
+} // namespace

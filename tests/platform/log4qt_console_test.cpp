@@ -1,0 +1,108 @@
+#include "log4qt/logmanager.h"
+#include "stderrcapture.h"
+
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <QThread>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Log4Qt::Level;
+using Log4Qt::LogManager;
+
+class Log4QtConsole : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedThreshold = LogManager::threshold();
+        LogManager::setThreshold(Level::ALL_INT);
+        LogManager::setConsoleEnabled(true);
+    }
+    void TearDown() override {
+        LogManager::setThreshold(savedThreshold);
+        LogManager::setConsoleEnabled(true);
+    }
+
+    static QStringList linesOf(const QByteArray &output) {
+        QString text = QString::fromUtf8(output);
+        EXPECT_TRUE(text.endsWith(QLatin1Char('\n')));
+        text.chop(1);
+        return text.split(QLatin1Char('\n'));
+    }
+
+    Level savedThreshold;
+};
+
+const QString timePattern = QStringLiteral("\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}");
+
+TEST_F(Log4QtConsole, OneUtf8LinePerCall) {
+    StderrCapture capture;
+    Log4Qt::Logger *logger = LogManager::logger(QStringLiteral("clickpass"));
+    logger->info(QStringLiteral("Режим подтверждения: %1"), QStringLiteral("включен"));
+    logger->error(QStringLiteral("literal %1 stays"));
+    const QStringList lines = linesOf(capture.finish());
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + timePattern +
+                                   QStringLiteral(" INFO  clickpass - Режим подтверждения: "
+                                                  "включен$"))
+                    .match(lines[0])
+                    .hasMatch())
+        << lines[0].toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + timePattern +
+                                   QStringLiteral(" ERROR clickpass - literal %1 stays$"))
+                    .match(lines[1])
+                    .hasMatch())
+        << lines[1].toStdString();
+}
+
+// A text from outside (a server's note) must not be able to start a line of its own.
+TEST_F(Log4QtConsole, LineBreaksInTheTextAreEscaped) {
+    StderrCapture capture;
+    LogManager::logger(QStringLiteral("test.breaks"))
+        ->warn(QStringLiteral("note: %1"), QStringLiteral("a\r\nFAKE ERROR x - y\nb"));
+    const QStringList lines = linesOf(capture.finish());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral("note: a\\r\\nFAKE ERROR x - y\\nb")))
+        << lines[0].toStdString();
+}
+
+TEST_F(Log4QtConsole, BelowThresholdOrDisabledWritesNothing) {
+    StderrCapture capture;
+    Log4Qt::Logger *logger = LogManager::logger(QStringLiteral("test.quiet"));
+    LogManager::setThreshold(Level::ERROR_INT);
+    logger->warn(QStringLiteral("dropped"));
+    LogManager::setThreshold(Level::ALL_INT);
+    LogManager::setConsoleEnabled(false);
+    logger->error(QStringLiteral("not on the console"));
+    EXPECT_TRUE(capture.finish().isEmpty());
+}
+
+TEST_F(Log4QtConsole, LinesFromManyThreadsStayWhole) {
+    StderrCapture capture;
+    constexpr int threadCount = 6;
+    constexpr int perThread = 150;
+    const QString payload(300, QLatin1Char('x'));
+    std::vector<std::unique_ptr<QThread>> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.emplace_back(QThread::create([&payload, t] {
+            Log4Qt::Logger *logger = LogManager::logger(QStringLiteral("test.t%1").arg(t));
+            for (int i = 0; i < perThread; ++i)
+                logger->info(QStringLiteral("%1 end"), payload);
+        }));
+        threads.back()->start();
+    }
+    for (auto &thread : threads)
+        thread->wait();
+    const QStringList lines = linesOf(capture.finish());
+    ASSERT_EQ(lines.size(), threadCount * perThread);
+    const QRegularExpression whole(QStringLiteral("^") + timePattern +
+                                   QStringLiteral(" INFO  test\\.t\\d - x{300} end$"));
+    for (const QString &line : lines)
+        ASSERT_TRUE(whole.match(line).hasMatch()) << line.toStdString();
+}
+
+} // namespace
