@@ -10,11 +10,6 @@ namespace {
 
 constexpr qreal groundRadius = 36.0;
 
-QColor withAlpha(QColor color, int alpha) {
-    color.setAlpha(alpha);
-    return color;
-}
-
 void drawSparkle(QPainter &painter, QPointF centre, qreal size, const QColor &color) {
     QPen pen(color, size / 3.0, Qt::SolidLine, Qt::RoundCap);
     painter.setPen(pen);
@@ -45,29 +40,29 @@ void drawBackground(QPainter &painter, const SceneLayout &layout) {
 
     // A flat disc with a softer ring behind the phone draws the eye to the code.
     const QPointF discCentre(layout.phone.center().x(), layout.phone.center().y() + 14);
-    painter.setBrush(withAlpha(palette::halo, 110));
+    painter.setBrush(palette::withAlpha(palette::halo, 110));
     painter.drawEllipse(discCentre, 156, 156);
     painter.setBrush(palette::halo);
     painter.drawEllipse(discCentre, 132, 132);
 
     // Light touches in the corners, away from the phone.
-    painter.setBrush(withAlpha(Qt::white, 160));
+    painter.setBrush(palette::withAlpha(Qt::white, 160));
     painter.drawEllipse(QPointF(54, 64), 30, 30);
-    painter.setBrush(withAlpha(palette::decoration, 150));
+    painter.setBrush(palette::withAlpha(palette::decoration, 150));
     painter.drawEllipse(QPointF(404, 292), 44, 44);
-    painter.setBrush(withAlpha(Qt::white, 190));
+    painter.setBrush(palette::withAlpha(Qt::white, 190));
     painter.drawEllipse(QPointF(418, 150), 6, 6);
-    painter.setBrush(withAlpha(palette::decoration, 200));
+    painter.setBrush(palette::withAlpha(palette::decoration, 200));
     painter.drawEllipse(QPointF(42, 248), 7, 7);
     painter.drawEllipse(QPointF(86, 206), 3.5, 3.5);
 
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(withAlpha(palette::accentSoft, 170), 3));
+    painter.setPen(QPen(palette::withAlpha(palette::accentSoft, 170), 3));
     painter.drawEllipse(QPointF(398, 60), 12, 12);
     painter.setPen(Qt::NoPen);
 
-    drawSparkle(painter, QPointF(90, 140), 7, withAlpha(palette::accentSoft, 220));
-    drawSparkle(painter, QPointF(380, 196), 6, withAlpha(palette::accentSoft, 200));
-    drawSparkle(painter, QPointF(92, 304), 5, withAlpha(Qt::white, 230));
+    drawSparkle(painter, QPointF(90, 140), 7, palette::withAlpha(palette::accentSoft, 220));
+    drawSparkle(painter, QPointF(380, 196), 6, palette::withAlpha(palette::accentSoft, 200));
+    drawSparkle(painter, QPointF(92, 304), 5, palette::withAlpha(Qt::white, 230));
     painter.restore();
 }

@@ -10,11 +10,6 @@
 
 namespace {
 
-QColor withAlpha(QColor color, int alpha) {
-    color.setAlpha(alpha);
-    return color;
-}
-
 // A finger is a thick stroke along its centre line, so it bends like one.
 QPainterPath limb(const QPainterPath &centreLine, qreal width) {
     QPainterPathStroker stroker;
@@ -82,7 +77,7 @@ void drawPalm(QPainter &painter, const SceneLayout &layout) {
     painter.save();
     painter.setPen(Qt::NoPen);
     const QPainterPath palm = palmShape(layout);
-    drawSoftShadow(painter, palm, QPointF(4, 6), 8, withAlpha(palette::shadow, 50));
+    drawSoftShadow(painter, palm, QPointF(4, 6), 8, palette::withAlpha(palette::shadow, 50));
     QLinearGradient fill(layout.phone.left(), 0, layout.phone.right() + 30, 0);
     fill.setColorAt(0.0, palette::skin);
     fill.setColorAt(1.0, palette::skinShade);
@@ -113,7 +108,7 @@ void drawFingers(QPainter &painter, const SceneLayout &layout) {
         line.moveTo(phone.right() + 18, finger.y - 6);
         line.quadTo(bend, tip);
         const QPainterPath shape = limb(line, finger.width);
-        drawSoftShadow(painter, shape, QPointF(-2, 3), 3, withAlpha(palette::shadow, 60));
+        drawSoftShadow(painter, shape, QPointF(-2, 3), 3, palette::withAlpha(palette::shadow, 60));
         QLinearGradient fill(phone.right() + 24, 0, phone.right() - finger.reach, 0);
         fill.setColorAt(0.0, palette::skinShade);
         fill.setColorAt(0.6, palette::skin);
@@ -136,7 +131,7 @@ void drawFingers(QPainter &painter, const SceneLayout &layout) {
     thumb.cubicTo(left + 23, base - 44, left + 15, base - 30, left + 14, base - 14);
     thumb.cubicTo(left + 13, base + 4, left + 30, base + 20, left + 34, base + 44);
     thumb.closeSubpath();
-    drawSoftShadow(painter, thumb, QPointF(3, 4), 4, withAlpha(palette::shadow, 60));
+    drawSoftShadow(painter, thumb, QPointF(3, 4), 4, palette::withAlpha(palette::shadow, 60));
     QLinearGradient thumbFill(left - 24, 0, left + 26, 0);
     thumbFill.setColorAt(0.0, palette::skinShade);
     thumbFill.setColorAt(0.55, palette::skin);

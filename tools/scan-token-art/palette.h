@@ -29,4 +29,9 @@ inline const QColor nail{0xFA, 0xD6, 0xBE};
 inline const QColor sleeve{0x2C, 0x4A, 0x7A};
 inline const QColor sleeveShade{0x22, 0x3B, 0x63};
 
+inline QColor withAlpha(QColor color, int alpha) {
+    color.setAlpha(alpha);
+    return color;
+}
+
 } // namespace palette

@@ -14,11 +14,6 @@ constexpr qreal bodyRadius = 24.0;
 constexpr qreal screenRadius = 17.0;
 constexpr qreal cardRadius = 8.0;
 
-QColor withAlpha(QColor color, int alpha) {
-    color.setAlpha(alpha);
-    return color;
-}
-
 QPainterPath rounded(const QRectF &rect, qreal radius) {
     QPainterPath path;
     path.addRoundedRect(rect, radius, radius);
@@ -28,7 +23,7 @@ QPainterPath rounded(const QRectF &rect, qreal radius) {
 void drawBody(QPainter &painter, const SceneLayout &layout) {
     const QRectF &phone = layout.phone;
     drawSoftShadow(painter, rounded(phone, bodyRadius), QPointF(6, 10), 9,
-                   withAlpha(palette::shadow, 70));
+                   palette::withAlpha(palette::shadow, 70));
 
     // Side buttons stick out a little from behind the body.
     painter.setBrush(palette::phoneEdge);
@@ -52,6 +47,17 @@ void drawScreen(QPainter &painter, const SceneLayout &layout) {
     painter.setBrush(glass);
     painter.drawPath(rounded(screen, screenRadius));
 
+    // A faint diagonal glare on the glass, kept under the code card.
+    QPainterPath glare;
+    glare.moveTo(screen.left(), screen.top() + screen.height() * 0.42);
+    glare.lineTo(screen.left() + screen.width() * 0.72, screen.top());
+    glare.lineTo(screen.right(), screen.top());
+    glare.lineTo(screen.right(), screen.top() + screen.height() * 0.08);
+    glare.lineTo(screen.left(), screen.top() + screen.height() * 0.78);
+    glare.closeSubpath();
+    painter.setBrush(palette::withAlpha(Qt::white, 10));
+    painter.drawPath(glare.intersected(rounded(screen, screenRadius)));
+
     // Camera, status row and home bar: enough to read as a phone without any text.
     painter.setBrush(palette::screenDetail);
     painter.drawEllipse(QPointF(screen.center().x(), screen.top() + 11), 4, 4);
@@ -59,7 +65,7 @@ void drawScreen(QPainter &painter, const SceneLayout &layout) {
     painter.drawRoundedRect(QRectF(screen.right() - 36, screen.top() + 8, 22, 6), 3, 3);
 
     const qreal headerTop = screen.top() + 30;
-    painter.setBrush(withAlpha(palette::accent, 255));
+    painter.setBrush(palette::withAlpha(palette::accent, 255));
     painter.drawEllipse(QRectF(screen.left() + 14, headerTop, 18, 18));
     painter.setBrush(palette::screenDetail);
     painter.drawRoundedRect(QRectF(screen.left() + 38, headerTop + 2, 52, 6), 3, 3);
@@ -74,7 +80,7 @@ void drawScreen(QPainter &painter, const SceneLayout &layout) {
     painter.setBrush(palette::screenDetail);
     painter.drawRoundedRect(QRectF(screen.center().x() - 30, below + 20, 60, 6), 3, 3);
 
-    painter.setBrush(withAlpha(Qt::white, 120));
+    painter.setBrush(palette::withAlpha(Qt::white, 120));
     painter.drawRoundedRect(QRectF(screen.center().x() - 22, screen.bottom() - 10, 44, 4), 2, 2);
 }
 
@@ -120,12 +126,12 @@ void drawScanFrame(QPainter &painter, const SceneLayout &layout) {
     // A faint beam across the code; light enough not to hide any module.
     const qreal beamY = layout.qrCard.top() + layout.qrCard.height() * 0.58;
     QLinearGradient glow(0, beamY - 18, 0, beamY);
-    glow.setColorAt(0.0, withAlpha(palette::accent, 0));
-    glow.setColorAt(1.0, withAlpha(palette::accent, 46));
+    glow.setColorAt(0.0, palette::withAlpha(palette::accent, 0));
+    glow.setColorAt(1.0, palette::withAlpha(palette::accent, 46));
     painter.setBrush(glow);
     const QRectF beam(frame.left() + 4, beamY - 18, frame.width() - 8, 18);
     painter.drawRect(beam);
-    painter.setBrush(withAlpha(palette::accent, 140));
+    painter.setBrush(palette::withAlpha(palette::accent, 140));
     painter.drawRoundedRect(QRectF(beam.left(), beamY - 1, beam.width(), 2), 1, 1);
 }
 
