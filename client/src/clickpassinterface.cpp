@@ -1,0 +1,61 @@
+#include "clickpassinterface.h"
+
+#include "settingsfilecheck.h"
+
+#include "config.h"
+#include "log4qt/logmanager.h"
+
+namespace clickpass {
+
+namespace {
+const QString settingsFile = QStringLiteral("/tillstore/cash/paysystems/clickpass/clickpass.conf");
+const QString settingsName = QStringLiteral("ClickPass");
+const QString defaultUrl = QStringLiteral("http://127.0.0.1");
+} // namespace
+
+bool Interface::RequestResult::operator==(const RequestResult &other) const {
+    if (this == &other)
+        return true;
+    return success == other.success && code == other.code && message == other.message &&
+           data == other.data && paymentId == other.paymentId;
+}
+
+Interface::Interface()
+    : confirmMode(2)
+    , appliedConfirmMode(2)
+    , timeout(0)
+    , paymentProvider(64)
+    , logger(Log4Qt::LogManager::logger(QStringLiteral("clickpass"), QString())) {}
+
+Interface::~Interface() = default;
+
+void Interface::init() {
+    Config *config = Singleton<Config>::getInstance();
+    if (!config) {
+        config = new Config();
+        Singleton<Config>::setInstance(config);
+    }
+    config->addFile(settingsFile, settingsName);
+    warnIfReadableByOthers(config->getFilePath(settingsName), logger);
+
+    timeout = config->getInt(QStringLiteral("ClickPass.Main:timeout"), 10);
+    url = QUrl(config->getString(QStringLiteral("ClickPass.Main:url"), defaultUrl),
+               QUrl::TolerantMode);
+    secretKey = config->getString(QStringLiteral("ClickPass.Main:secretKey"), QString());
+    merchantUserId = config->getString(QStringLiteral("ClickPass.Main:merchantUserId"), QString());
+    serviceId = config->getString(QStringLiteral("ClickPass.Main:serviceId"), QString());
+    confirmMode = config->getBool(QStringLiteral("ClickPass.Main:confirmMode"), true) ? 1 : 0;
+    logger->debug(QStringLiteral("Режим подтверждения: %1"),
+                  confirmMode == 1 ? QStringLiteral("включен") : QStringLiteral("выключен"));
+    paymentProvider = config->getInt(QStringLiteral("ClickPass.Main:paymentProvider"), 64);
+}
+
+QString Interface::getServiceId() const {
+    return serviceId;
+}
+
+int Interface::getPaymentProvider() const {
+    return paymentProvider;
+}
+
+} // namespace clickpass

@@ -1,0 +1,87 @@
+#include "clickpassinterface.h"
+
+#include "pathsegment.h"
+#include "replyreading.h"
+
+#include "log4qt/logger.h"
+
+namespace clickpass {
+
+namespace {
+
+QString amountText(qint32 sum) {
+    return QString::number(static_cast<double>(sum) * 0.01, 'f', 2);
+}
+
+} // namespace
+
+Interface::RequestResult Interface::payment(const PaymentProcessingRequest &request) {
+    const RequestResult switched = switchConfirmMode();
+    if (!switched.success) {
+        logger->warn(QStringLiteral("Ошибка при переключении режима подтверждения: %1"),
+                     switched.message.ru());
+        return switched;
+    }
+
+    QJsonObject body;
+    body.insert(QStringLiteral("service_id"), serviceId);
+    body.insert(QStringLiteral("otp_data"), request.scanData);
+    body.insert(QStringLiteral("amount"), amountText(request.sum));
+    body.insert(QStringLiteral("cashbox_code"), request.cashboxCode);
+    RequestResult paid = sendRequest(Payment, QStringLiteral("click_pass/payment"), body);
+
+    if (paid.paymentId.isEmpty()) {
+        paid.success = false;
+        if (paid.message.isEmpty())
+            paid.message = tr::Tr(QStringLiteral("requestIncorrectAnswer"),
+                                  QStringLiteral("Некорректный ответ от сервера"));
+        logger->error(paid.message.ru());
+        return paid;
+    }
+
+    // Runs for a refused payment too: what carries an id may still wait for confirmation.
+    const RequestResult confirmed = confirm(paid.paymentId);
+    if (!confirmed.success) {
+        logger->warn(QStringLiteral("Ошибка при подтверждении операции: %1"),
+                     confirmed.message.ru());
+        return confirmed;
+    }
+    return paid;
+}
+
+Interface::RequestResult Interface::switchConfirmMode() {
+    RequestResult result;
+    if (appliedConfirmMode != 2)
+        return result;
+
+    logger->info(QStringLiteral("Переключение режима подтверждения операции"));
+    if (isDotSegment(serviceId))
+        return refusedSegmentResult(serviceId, logger);
+    const QString path =
+        QStringLiteral("click_pass/confirmation/%1").arg(encodePathSegment(serviceId));
+    result = sendRequest(confirmMode != 0 ? ConfirmationOn : ConfirmationOff, path, QJsonObject());
+    if (result.success) {
+        logger->info(QStringLiteral("Результат переключения: %1"),
+                     readString(result.data.value(QStringLiteral("error_note"))));
+        appliedConfirmMode = confirmMode;
+    }
+    return result;
+}
+
+Interface::RequestResult Interface::confirm(const QString &paymentId) const {
+    if (appliedConfirmMode != 1)
+        return RequestResult();
+
+    logger->debug(QStringLiteral("Подтверждение операции: %1"), paymentId);
+    QJsonObject body;
+    body.insert(QStringLiteral("service_id"), serviceId);
+    body.insert(QStringLiteral("payment_id"), paymentId);
+    return sendRequest(Confirm, QStringLiteral("click_pass/confirm"), body);
+}
+
+QString Interface::getToken() const {
+    const RequestResult result = sendRequest(Token, QString(), QJsonObject());
+    return readString(result.data.value(QStringLiteral("otp")));
+}
+
+} // namespace clickpass

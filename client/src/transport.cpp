@@ -1,0 +1,93 @@
+#include "clickpassinterface.h"
+
+#include "mockfactory.h"
+#include "replyreading.h"
+#include "requesturl.h"
+#include "restclient.h"
+
+#include "log4qt/logger.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QHash>
+#include <QJsonDocument>
+
+namespace clickpass {
+
+namespace {
+
+void send(RestClient &client, Interface::Method method, const QUrl &url, const QJsonObject &body,
+          const QHash<QString, QString> &headers) {
+    switch (method) {
+    case Interface::Payment:
+    case Interface::Confirm:
+    case Interface::OfdData:
+        client.post(url, QJsonDocument(body), headers);
+        break;
+    case Interface::ConfirmationOn:
+        client.put(url, QJsonDocument(body), headers);
+        break;
+    case Interface::Reversal:
+    case Interface::ConfirmationOff:
+        client.deleteResource(url, headers);
+        break;
+    case Interface::Token:
+        client.get(url, QJsonDocument(), QHash<QString, QString>());
+        break;
+    }
+}
+
+} // namespace
+
+Interface::RequestResult Interface::sendRequest(Method method, const QString &path,
+                                                const QJsonObject &body) const {
+    const QUrl requestUrl = joinRequestUrl(url, path);
+
+    QHash<QString, QString> headers;
+    headers.insert(QStringLiteral("Accept"), QStringLiteral("application/json"));
+    headers.insert(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+    headers.insert(QStringLiteral("Auth"), getAuthHeader());
+
+    const QSharedPointer<RestClient> client = MockFactory<RestClient>::creator();
+    client->setTimeout(timeout);
+    send(*client, method, requestUrl, body, headers);
+
+    RequestResult result;
+    if (client->getErrorStatus() != 0) {
+        result.success = false;
+        result.message = client->getErrorText();
+        return result;
+    }
+
+    const QJsonObject reply = client->getReply().object();
+    if (reply.isEmpty()) {
+        logger->error(QStringLiteral("Некорректный ответ от сервера (нет данных)"));
+        result.success = false;
+        result.message = tr::Tr(QStringLiteral("requestIncorrectAnswer"),
+                                QStringLiteral("Некорректный ответ от сервера"));
+    } else {
+        result.code = reply.value(QStringLiteral("error_code")).toInt(0);
+        if (result.code != 0) {
+            const QString note = readString(reply.value(QStringLiteral("error_note")));
+            logger->error(QStringLiteral("Сервер вернул сообщение об ошибке: %1"), note);
+            result.message = tr::Tr(QStringLiteral("undefined"), note);
+            result.success = false;
+        }
+    }
+    result.data = reply;
+    result.paymentId = readPaymentId(reply.value(QStringLiteral("payment_id")));
+    result.cardType = readString(reply.value(QStringLiteral("card_type")));
+    return result;
+}
+
+QString Interface::getAuthHeader() const {
+    const quint64 seconds = static_cast<quint64>(QDateTime::currentMSecsSinceEpoch() / 1000);
+    const QString timestamp = QString::number(seconds);
+    const QByteArray digest =
+        QCryptographicHash::hash((timestamp + secretKey).toLatin1(), QCryptographicHash::Sha1)
+            .toHex();
+    // One pass, so that a "%" in the merchant id is never taken for a placeholder.
+    return QStringLiteral("%1:%2:%3").arg(merchantUserId, QString::fromLatin1(digest), timestamp);
+}
+
+} // namespace clickpass

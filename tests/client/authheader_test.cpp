@@ -1,0 +1,89 @@
+#include "probeclient.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct AuthCase {
+    const char *merchantUserId;
+    const char *secretKey;
+};
+
+class AuthHeader : public ::testing::TestWithParam<AuthCase> {};
+
+TEST_P(AuthHeader, SignsTheTimestampWithTheKey) {
+    ProbeClient client;
+    client.merchantUserId = QString::fromUtf8(GetParam().merchantUserId);
+    client.secretKey = QString::fromUtf8(GetParam().secretKey);
+
+    const qint64 before = QDateTime::currentMSecsSinceEpoch() / 1000;
+    const QString header = client.getAuthHeader();
+    const qint64 after = QDateTime::currentMSecsSinceEpoch() / 1000;
+
+    // The merchant id may itself hold colons; the digest and the timestamp never do.
+    const QString timestamp = header.section(QLatin1Char(':'), -1);
+    const QString digest = header.section(QLatin1Char(':'), -2, -2);
+    const QString merchant = header.section(QLatin1Char(':'), 0, -3);
+    EXPECT_EQ(merchant, client.merchantUserId);
+
+    bool numeric = false;
+    const qint64 seconds = timestamp.toLongLong(&numeric);
+    ASSERT_TRUE(numeric) << header.toStdString();
+    EXPECT_EQ(timestamp, QString::number(seconds)) << "no sign, no leading zeros";
+    EXPECT_GE(seconds, before);
+    EXPECT_LE(seconds, after);
+
+    const QByteArray expected = QCryptographicHash::hash((timestamp + client.secretKey).toLatin1(),
+                                                         QCryptographicHash::Sha1)
+                                    .toHex();
+    EXPECT_EQ(digest, QString::fromLatin1(expected));
+    EXPECT_EQ(digest.size(), 40);
+    EXPECT_EQ(digest, digest.toLower());
+}
+
+INSTANTIATE_TEST_SUITE_P(Credentials, AuthHeader,
+                         ::testing::Values(AuthCase{"merchant-5", "s3cr3t-key"},
+                                           AuthCase{"merchant-5", ""}, AuthCase{"", "s3cr3t-key"},
+                                           AuthCase{"", ""}, AuthCase{"m:1", "k"},
+                                           AuthCase{"%2x%3", "%1"}));
+
+TEST(AuthHeaderValue, EmptyMerchantIdStartsWithTheColon) {
+    ProbeClient client;
+    client.merchantUserId.clear();
+    const QString header = client.getAuthHeader();
+    EXPECT_TRUE(header.startsWith(QLatin1Char(':')));
+    EXPECT_EQ(header.split(QLatin1Char(':')).size(), 3);
+}
+
+TEST(AuthHeaderValue, EmptyKeyHashesTheTimestampAlone) {
+    ProbeClient client;
+    client.secretKey.clear();
+    const QStringList parts = client.getAuthHeader().split(QLatin1Char(':'));
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(parts[1],
+              QString::fromLatin1(
+                  QCryptographicHash::hash(parts[2].toLatin1(), QCryptographicHash::Sha1).toHex()));
+}
+
+TEST(AuthHeaderValue, KeyChangesTheDigest) {
+    ProbeClient first;
+    ProbeClient second;
+    second.secretKey = QStringLiteral("another-key");
+    QStringList a;
+    QStringList b;
+    // Both must fall into one second; bounded retries if a boundary splits them.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        a = first.getAuthHeader().split(QLatin1Char(':'));
+        b = second.getAuthHeader().split(QLatin1Char(':'));
+        if (a[2] == b[2])
+            break;
+    }
+    ASSERT_EQ(a[2], b[2]);
+    EXPECT_NE(a[1], b[1]);
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include "clientlog.h"
+#include "probeclient.h"
+
+#include "config.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using Level = Log4Qt::Level;
+
+const QString settingsPath = QStringLiteral("/tillstore/cash/paysystems/clickpass/clickpass.conf");
+
+// A process-wide store rooted in a temporary directory, the previous one put
+// back afterwards.
+class Init : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        previous = Singleton<Config>::getInstance();
+        config = new Config(root.path());
+        Singleton<Config>::setInstance(config);
+    }
+    void TearDown() override {
+        Singleton<Config>::setInstance(previous);
+        delete config;
+    }
+
+    QString writeSettings(const QByteArray &content,
+                          QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner) {
+        const QString path = root.path() + settingsPath;
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        EXPECT_TRUE(file.setPermissions(permissions));
+        return path;
+    }
+
+    QTemporaryDir root;
+    Config *previous = nullptr;
+    Config *config = nullptr;
+    LogCapture capture;
+};
+
+const QByteArray everyKey = "[Main]\n"
+                            "timeout=25\n"
+                            "url=https://pay.example.test:8443/v2/merchant\n"
+                            "secretKey=file-secret\n"
+                            "merchantUserId=31337\n"
+                            "serviceId=4711\n"
+                            "confirmMode=false\n"
+                            "paymentProvider=12\n";
+
+TEST_F(Init, ReadsEveryKeyFromTheSettingsFile) {
+    writeSettings(everyKey);
+    ProbeClient client;
+    client.init();
+    EXPECT_EQ(client.timeout, 25);
+    EXPECT_EQ(client.url, QUrl(QStringLiteral("https://pay.example.test:8443/v2/merchant")));
+    EXPECT_EQ(client.secretKey, QStringLiteral("file-secret"));
+    EXPECT_EQ(client.merchantUserId, QStringLiteral("31337"));
+    EXPECT_EQ(client.getServiceId(), QStringLiteral("4711"));
+    EXPECT_EQ(client.confirmMode, 0);
+    EXPECT_EQ(client.getPaymentProvider(), 12);
+    EXPECT_EQ(client.appliedConfirmMode, 2);
+    EXPECT_EQ(clientLines(capture),
+              (LogLines{{Level::DEBUG_INT, QStringLiteral("Режим подтверждения: выключен")}}));
+}
+
+TEST_F(Init, WithoutAFileTakesTheDefaults) {
+    ProbeClient client;
+    client.init();
+    EXPECT_EQ(client.timeout, 10);
+    EXPECT_EQ(client.url.scheme(), QStringLiteral("http"));
+    EXPECT_EQ(client.url.host(), QStringLiteral("127.0.0.1"));
+    EXPECT_TRUE(client.url.path().isEmpty());
+    EXPECT_TRUE(client.secretKey.isEmpty());
+    EXPECT_TRUE(client.merchantUserId.isEmpty());
+    EXPECT_TRUE(client.getServiceId().isEmpty());
+    EXPECT_EQ(client.confirmMode, 1);
+    EXPECT_EQ(client.getPaymentProvider(), 64);
+    EXPECT_EQ(client.appliedConfirmMode, 2);
+    EXPECT_EQ(clientLines(capture),
+              (LogLines{{Level::DEBUG_INT, QStringLiteral("Режим подтверждения: включен")}}));
+}
+
+TEST_F(Init, ReusesTheProcessStoreAndReadsAgainOnASecondCall) {
+    writeSettings("[Main]\nserviceId=1\n");
+    ProbeClient client;
+    client.appliedConfirmMode = 0;
+    client.init();
+    EXPECT_EQ(Singleton<Config>::getInstance(), config);
+    EXPECT_EQ(config->getString(QStringLiteral("ClickPass.Main:serviceId")), QStringLiteral("1"));
+
+    writeSettings("[Main]\nserviceId=2\nconfirmMode=0\n");
+    client.init();
+    EXPECT_EQ(client.getServiceId(), QStringLiteral("2"));
+    EXPECT_EQ(client.confirmMode, 0);
+    EXPECT_EQ(client.appliedConfirmMode, 0) << "init leaves the applied mode alone";
+}
+
+TEST_F(Init, CreatesTheProcessStoreWhenThereIsNone) {
+    Singleton<Config>::setInstance(nullptr);
+    ProbeClient client;
+    client.init();
+    Config *created = Singleton<Config>::getInstance();
+    ASSERT_NE(created, nullptr);
+    EXPECT_NE(created, config);
+    Singleton<Config>::setInstance(config);
+    delete created;
+}
+
+struct ModeCase {
+    unsigned mode;
+    bool warned;
+};
+
+class SettingsPermissions : public Init, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(SettingsPermissions, WarnWhenOthersMayReadTheKey) {
+    const QString path = writeSettings(everyKey);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), GetParam().mode), 0);
+    ProbeClient client;
+    client.init();
+
+    int warnings = 0;
+    for (const LogLine &line : clientLines(capture)) {
+        EXPECT_FALSE(line.second.contains(QStringLiteral("file-secret")));
+        if (line.first == Level::WARN_INT) {
+            ++warnings;
+            EXPECT_TRUE(line.second.contains(path)) << line.second.toStdString();
+            EXPECT_TRUE(line.second.contains(QStringLiteral("600")));
+        }
+    }
+    EXPECT_EQ(warnings, GetParam().warned ? 1 : 0);
+    EXPECT_EQ(client.secretKey, QStringLiteral("file-secret")) << "the key is still read";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SettingsPermissions,
+                         ::testing::Values(ModeCase{0600, false}, ModeCase{0400, false},
+                                           ModeCase{0640, true}, ModeCase{0604, true},
+                                           ModeCase{0644, true}, ModeCase{0660, true}));
+
+} // namespace

@@ -1,0 +1,168 @@
+#include "probeclient.h"
+
+#include "mockfactory.h"
+#include "paymentprocessingrequest.h"
+#include "restclient.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using clickpass::Interface;
+
+struct Arrived {
+    std::string method;
+    std::string target; // as sent, still percent-encoded
+    bool hasAuth = false;
+    std::string auth;
+    std::string accept;
+    std::string contentType;
+    std::string body;
+};
+
+// A loopback service that answers every request with a payment id and keeps
+// what arrived.
+class LoopbackService {
+public:
+    LoopbackService() {
+        const auto record = [this](const httplib::Request &request, httplib::Response &response) {
+            Arrived arrived;
+            arrived.method = request.method;
+            arrived.target = request.target;
+            arrived.hasAuth = request.has_header("Auth");
+            arrived.auth = request.get_header_value("Auth");
+            arrived.accept = request.get_header_value("Accept");
+            arrived.contentType = request.get_header_value("Content-Type");
+            arrived.body = request.body;
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                requests.push_back(arrived);
+            }
+            response.set_content(R"({"error_code":0,"payment_id":"8001","otp":"246810"})",
+                                 "application/json");
+        };
+        server.Get(".*", record);
+        server.Post(".*", record);
+        server.Put(".*", record);
+        server.Delete(".*", record);
+        port = server.bind_to_any_port("127.0.0.1");
+        // The socket already listens, so requests wait in its backlog until the loop runs.
+        thread = std::thread([this] { server.listen_after_bind(); });
+    }
+    ~LoopbackService() {
+        server.stop();
+        thread.join();
+    }
+
+    std::vector<Arrived> arrived() {
+        const std::lock_guard<std::mutex> lock(mutex);
+        return requests;
+    }
+
+    int port = -1;
+
+private:
+    httplib::Server server;
+    std::thread thread;
+    std::mutex mutex;
+    std::vector<Arrived> requests;
+};
+
+QJsonObject bodyOf(const Arrived &arrived) {
+    return QJsonDocument::fromJson(QByteArray::fromStdString(arrived.body)).object();
+}
+
+void expectSigned(const Arrived &arrived) {
+    EXPECT_EQ(arrived.accept, "application/json") << arrived.target;
+    EXPECT_EQ(arrived.contentType.rfind("application/json", 0), 0u) << arrived.target;
+    EXPECT_EQ(arrived.auth.rfind("merchant-5:", 0), 0u) << arrived.target;
+}
+
+TEST(Integration, RealRestClientPutsEveryRequestOnTheWire) {
+    LoopbackService service;
+    ASSERT_GT(service.port, 0);
+    MockFactory<RestClient>::creator = &MockFactory<RestClient>::defaultCreator;
+
+    ProbeClient client(1, QStringLiteral("http://127.0.0.1:%1/v2/merchant").arg(service.port));
+    client.timeout = 5;
+
+    PaymentProcessingRequest request;
+    request.sum = 12345;
+    request.scanData = QStringLiteral("880011223344");
+    request.cashboxCode = QStringLiteral("K-01");
+    const Interface::RequestResult paid = client.payment(request);
+    EXPECT_TRUE(paid.success) << paid.message.ru().toStdString();
+    EXPECT_EQ(paid.paymentId, QStringLiteral("8001"));
+
+    request.rrn = QStringLiteral("a/b?c#d%2F");
+    EXPECT_TRUE(client.cancel(request).success);
+    EXPECT_TRUE(client.sendOfdData(QStringLiteral("8001"), QStringLiteral("t=1&s=123.45")));
+    EXPECT_EQ(client.getToken(), QStringLiteral("246810"));
+
+    ProbeClient switchingOff(0, QStringLiteral("http://127.0.0.1:%1/").arg(service.port));
+    switchingOff.timeout = 5;
+    EXPECT_TRUE(switchingOff.switchConfirmMode().success);
+
+    const std::vector<Arrived> arrived = service.arrived();
+    ASSERT_EQ(arrived.size(), 7u);
+
+    EXPECT_EQ(arrived[0].method, "PUT");
+    EXPECT_EQ(arrived[0].target, "/v2/merchant/click_pass/confirmation/77");
+    expectSigned(arrived[0]);
+    EXPECT_TRUE(bodyOf(arrived[0]).isEmpty());
+
+    EXPECT_EQ(arrived[1].method, "POST");
+    EXPECT_EQ(arrived[1].target, "/v2/merchant/click_pass/payment");
+    expectSigned(arrived[1]);
+    const QJsonObject payment = bodyOf(arrived[1]);
+    EXPECT_EQ(payment.size(), 4);
+    EXPECT_TRUE(payment.value(QStringLiteral("service_id")).isString());
+    EXPECT_TRUE(payment.value(QStringLiteral("otp_data")).isString());
+    EXPECT_EQ(payment.value(QStringLiteral("amount")), QJsonValue(QStringLiteral("123.45")));
+    EXPECT_TRUE(payment.value(QStringLiteral("cashbox_code")).isString());
+
+    EXPECT_EQ(arrived[2].method, "POST");
+    EXPECT_EQ(arrived[2].target, "/v2/merchant/click_pass/confirm");
+    expectSigned(arrived[2]);
+    const QJsonObject confirmation = bodyOf(arrived[2]);
+    EXPECT_EQ(confirmation.value(QStringLiteral("service_id")), QJsonValue(QStringLiteral("77")));
+    EXPECT_EQ(confirmation.value(QStringLiteral("payment_id")), QJsonValue(QStringLiteral("8001")));
+
+    EXPECT_EQ(arrived[3].method, "DELETE");
+    EXPECT_EQ(arrived[3].target, "/v2/merchant/payment/reversal/77/a%2Fb%3Fc%23d%252F");
+    expectSigned(arrived[3]);
+    EXPECT_TRUE(arrived[3].body.empty());
+
+    EXPECT_EQ(arrived[4].method, "POST");
+    EXPECT_EQ(arrived[4].target, "/v2/merchant/payment/ofd_data/submit_qrcode");
+    expectSigned(arrived[4]);
+    const QJsonObject ofd = bodyOf(arrived[4]);
+    EXPECT_TRUE(ofd.value(QStringLiteral("service_id")).isDouble());
+    EXPECT_EQ(ofd.value(QStringLiteral("service_id")).toInt(), 77);
+    EXPECT_TRUE(ofd.value(QStringLiteral("payment_id")).isDouble());
+    EXPECT_EQ(ofd.value(QStringLiteral("payment_id")).toInt(), 8001);
+    EXPECT_EQ(ofd.value(QStringLiteral("qrcode")), QJsonValue(QStringLiteral("t=1&s=123.45")));
+
+    EXPECT_EQ(arrived[5].target, "/v2/merchant");
+    EXPECT_FALSE(arrived[5].hasAuth);
+    EXPECT_TRUE(arrived[5].contentType.empty());
+    EXPECT_NE(arrived[5].accept, "application/json");
+    EXPECT_TRUE(arrived[5].body.empty());
+
+    EXPECT_EQ(arrived[6].method, "DELETE");
+    EXPECT_EQ(arrived[6].target, "/click_pass/confirmation/77");
+    expectSigned(arrived[6]);
+    EXPECT_TRUE(arrived[6].body.empty());
+}
+
+} // namespace

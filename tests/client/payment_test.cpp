@@ -1,0 +1,329 @@
+#include "clientlog.h"
+#include "fakerestclient.h"
+#include "probeclient.h"
+
+#include "paymentprocessingrequest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using clickpass::Interface;
+using Level = Log4Qt::Level;
+
+const QString base = QStringLiteral("http://127.0.0.1:9/api/");
+
+QJsonObject paid(const QString &paymentId) {
+    return QJsonObject{{QStringLiteral("error_code"), 0},
+                       {QStringLiteral("payment_id"), paymentId},
+                       {QStringLiteral("card_type"), QStringLiteral("card-a")}};
+}
+
+const QJsonObject ok{{QStringLiteral("error_code"), 0},
+                     {QStringLiteral("error_note"), QStringLiteral("Успешно")}};
+
+PaymentProcessingRequest paymentRequest(qint32 sum = 12345) {
+    PaymentProcessingRequest request;
+    request.type = PaymentProcessingRequest::Payment;
+    request.sum = sum;
+    request.scanData = QStringLiteral("880011223344");
+    request.cashboxCode = QStringLiteral("K-01");
+    return request;
+}
+
+// "VERB path" of every exchange, in order.
+QStringList trail(const FakeService &service) {
+    QStringList out;
+    for (const SentRequest &sent : service.sent)
+        out << sent.verb + QLatin1Char(' ') + sent.url.toString().mid(base.size());
+    return out;
+}
+
+class PaymentFlow : public ::testing::Test {
+protected:
+    FakeService service;
+    LogCapture capture;
+};
+
+TEST_F(PaymentFlow, ConfirmationOnSwitchesOnceAndConfirmsEveryPayment) {
+    ProbeClient client(1);
+    service.reply(ok);
+    service.reply(paid(QStringLiteral("1001")));
+    service.reply(ok);
+    service.reply(paid(QStringLiteral("1002")));
+    service.reply(ok);
+
+    const Interface::RequestResult first = client.payment(paymentRequest());
+    const Interface::RequestResult second = client.payment(paymentRequest());
+
+    EXPECT_EQ(trail(service), (QStringList{"PUT click_pass/confirmation/77",
+                                           "POST click_pass/payment", "POST click_pass/confirm",
+                                           "POST click_pass/payment", "POST click_pass/confirm"}));
+    EXPECT_EQ(service.sent[2].body.object(),
+              (QJsonObject{{"service_id", "77"}, {"payment_id", "1001"}}));
+    EXPECT_EQ(service.sent[4].body.object(),
+              (QJsonObject{{"service_id", "77"}, {"payment_id", "1002"}}));
+    EXPECT_TRUE(service.sent[0].body.object().isEmpty());
+    EXPECT_TRUE(first.success);
+    EXPECT_EQ(first.paymentId, QStringLiteral("1001"));
+    EXPECT_EQ(first.cardType, QStringLiteral("card-a"));
+    EXPECT_EQ(second.data, paid(QStringLiteral("1002")));
+    EXPECT_EQ(client.appliedConfirmMode, 1);
+
+    EXPECT_EQ(clientLines(capture),
+              (LogLines{{Level::INFO_INT, "Переключение режима подтверждения операции"},
+                        {Level::INFO_INT, "Результат переключения: Успешно"},
+                        {Level::DEBUG_INT, "Подтверждение операции: 1001"},
+                        {Level::DEBUG_INT, "Подтверждение операции: 1002"}}));
+}
+
+TEST_F(PaymentFlow, ConfirmationOffSwitchesOffOnceAndNeverConfirms) {
+    ProbeClient client(0);
+    service.reply(QJsonObject{{QStringLiteral("error_code"), 0}});
+    service.reply(paid(QStringLiteral("1001")));
+    service.reply(paid(QStringLiteral("1002")));
+
+    const Interface::RequestResult first = client.payment(paymentRequest());
+    const Interface::RequestResult second = client.payment(paymentRequest());
+
+    EXPECT_EQ(trail(service), (QStringList{"DELETE click_pass/confirmation/77",
+                                           "POST click_pass/payment", "POST click_pass/payment"}));
+    EXPECT_FALSE(service.sent[0].bodyGiven);
+    EXPECT_EQ(client.appliedConfirmMode, 0);
+    EXPECT_EQ(first.paymentId, QStringLiteral("1001"));
+    EXPECT_EQ(second.paymentId, QStringLiteral("1002"));
+    EXPECT_TRUE(second.success);
+    EXPECT_EQ(clientLines(capture),
+              (LogLines{{Level::INFO_INT, "Переключение режима подтверждения операции"},
+                        {Level::INFO_INT, "Результат переключения: "}}));
+}
+
+TEST_F(PaymentFlow, PaymentBodyCarriesTextsOnly) {
+    ProbeClient client(0);
+    client.appliedConfirmMode = 0;
+    service.reply(paid(QStringLiteral("1")));
+    client.payment(paymentRequest(12345));
+    ASSERT_EQ(service.sent.size(), 1u);
+    EXPECT_EQ(service.sent[0].body.object(), (QJsonObject{{"service_id", "77"},
+                                                          {"otp_data", "880011223344"},
+                                                          {"amount", "123.45"},
+                                                          {"cashbox_code", "K-01"}}));
+}
+
+struct AmountCase {
+    qint32 sum;
+    const char *amount;
+};
+
+class Amount : public PaymentFlow, public ::testing::WithParamInterface<AmountCase> {};
+
+TEST_P(Amount, HasExactlyTwoDecimals) {
+    ProbeClient client(0);
+    client.appliedConfirmMode = 0;
+    service.reply(paid(QStringLiteral("1")));
+    client.payment(paymentRequest(GetParam().sum));
+    ASSERT_EQ(service.sent.size(), 1u);
+    const QJsonValue amount = service.sent[0].body.object().value(QStringLiteral("amount"));
+    ASSERT_TRUE(amount.isString());
+    EXPECT_EQ(amount.toString(), QString::fromLatin1(GetParam().amount));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sums, Amount,
+                         ::testing::Values(AmountCase{1, "0.01"}, AmountCase{5, "0.05"},
+                                           AmountCase{100, "1.00"}, AmountCase{0, "0.00"},
+                                           AmountCase{-1, "-0.01"}, AmountCase{-500, "-5.00"},
+                                           AmountCase{12345, "123.45"},
+                                           AmountCase{2147483647, "21474836.47"},
+                                           AmountCase{-2147483647 - 1, "-21474836.48"}));
+
+TEST_F(PaymentFlow, FailedSwitchSendsNoPaymentAndIsRetriedNextTime) {
+    ProbeClient client(1);
+    service.reply(QJsonObject{{QStringLiteral("error_code"), -9},
+                              {QStringLiteral("error_note"), QStringLiteral("Сервис занят")}});
+    const Interface::RequestResult failed = client.payment(paymentRequest());
+
+    EXPECT_EQ(trail(service), QStringList{"PUT click_pass/confirmation/77"});
+    EXPECT_FALSE(failed.success);
+    EXPECT_EQ(failed.code, -9);
+    EXPECT_EQ(failed.message, tr::Tr(QStringLiteral("undefined"), QStringLiteral("Сервис занят")));
+    EXPECT_EQ(client.appliedConfirmMode, 2);
+    EXPECT_EQ(clientLines(capture),
+              (LogLines{{Level::INFO_INT, "Переключение режима подтверждения операции"},
+                        {Level::ERROR_INT, "Сервер вернул сообщение об ошибке: Сервис занят"},
+                        {Level::WARN_INT, "Ошибка при переключении режима подтверждения: Сервис "
+                                          "занят"}}));
+
+    service.reply(ok);
+    service.reply(paid(QStringLiteral("1001")));
+    service.reply(ok);
+    EXPECT_TRUE(client.payment(paymentRequest()).success);
+    EXPECT_EQ(trail(service),
+              (QStringList{"PUT click_pass/confirmation/77", "PUT click_pass/confirmation/77",
+                           "POST click_pass/payment", "POST click_pass/confirm"}));
+}
+
+TEST_F(PaymentFlow, SwitchInTransportFailureIsReturnedAsItCame) {
+    ProbeClient client(1);
+    const tr::Tr text(QStringLiteral("restNoConnection"), QStringLiteral("Нет связи"));
+    service.failTransport(7, text);
+    const Interface::RequestResult failed = client.payment(paymentRequest());
+    EXPECT_EQ(service.sent.size(), 1u);
+    EXPECT_EQ(failed.message, text);
+    EXPECT_EQ(clientLines(capture).back(),
+              LogLine(Level::WARN_INT, "Ошибка при переключении режима подтверждения: Нет связи"));
+}
+
+class PaymentWithoutId : public PaymentFlow, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(PaymentWithoutId, IsAnIncorrectAnswerAndIsNotConfirmed) {
+    ProbeClient client(1);
+    client.appliedConfirmMode = 1;
+    service.replyRaw(GetParam());
+    const Interface::RequestResult result = client.payment(paymentRequest());
+
+    EXPECT_EQ(trail(service), QStringList{"POST click_pass/payment"});
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.message, tr::Tr(QStringLiteral("requestIncorrectAnswer"),
+                                     QStringLiteral("Некорректный ответ от сервера")));
+    EXPECT_EQ(result.data, QJsonDocument::fromJson(GetParam()).object());
+    EXPECT_EQ(clientLines(capture).back(),
+              LogLine(Level::ERROR_INT, "Некорректный ответ от сервера"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, PaymentWithoutId,
+                         ::testing::Values(R"({"error_code":0})", R"({"payment_id":12.5})",
+                                           R"({"payment_id":true})", R"({"payment_id":""})",
+                                           R"({"error_code":0,"payment_id":-4})", "{}"));
+
+TEST_F(PaymentFlow, NumericPaymentIdIsConfirmedAsText) {
+    ProbeClient client(1);
+    client.appliedConfirmMode = 1;
+    service.replyRaw(R"({"error_code":0,"payment_id":4710103925})");
+    service.reply(ok);
+    const Interface::RequestResult result = client.payment(paymentRequest());
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(result.paymentId, QStringLiteral("4710103925"));
+    ASSERT_EQ(service.sent.size(), 2u);
+    EXPECT_EQ(service.sent[1].body.object().value(QStringLiteral("payment_id")),
+              QJsonValue(QStringLiteral("4710103925")));
+}
+
+TEST_F(PaymentFlow, PaymentInTransportFailureKeepsItsMessage) {
+    ProbeClient client(1);
+    client.appliedConfirmMode = 1;
+    const tr::Tr text(QStringLiteral("restTimeout"), QStringLiteral("Превышено время ожидания"));
+    service.failTransport(28, text);
+    const Interface::RequestResult result = client.payment(paymentRequest());
+    EXPECT_EQ(service.sent.size(), 1u);
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message, text);
+    EXPECT_EQ(clientLines(capture),
+              (LogLines{{Level::ERROR_INT, QStringLiteral("Превышено время ожидания")}}));
+}
+
+TEST_F(PaymentFlow, RefusedPaymentWithIdIsStillConfirmed) {
+    ProbeClient client(1);
+    client.appliedConfirmMode = 1;
+    service.reply(QJsonObject{{QStringLiteral("error_code"), -5017},
+                              {QStringLiteral("error_note"), QStringLiteral("Отказ")},
+                              {QStringLiteral("payment_id"), QStringLiteral("2002")}});
+    service.reply(ok);
+    const Interface::RequestResult result = client.payment(paymentRequest());
+    EXPECT_EQ(trail(service), (QStringList{"POST click_pass/payment", "POST click_pass/confirm"}));
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.code, -5017);
+    EXPECT_EQ(result.paymentId, QStringLiteral("2002"));
+}
+
+TEST_F(PaymentFlow, FailedConfirmationReturnsItsOwnResultAndSendsNothingMore) {
+    ProbeClient client(1);
+    client.appliedConfirmMode = 1;
+    service.reply(paid(QStringLiteral("3003")));
+    service.reply(QJsonObject{{QStringLiteral("error_code"), -30},
+                              {QStringLiteral("error_note"), QStringLiteral("Не подтверждено")}});
+    const Interface::RequestResult result = client.payment(paymentRequest());
+
+    EXPECT_EQ(trail(service), (QStringList{"POST click_pass/payment", "POST click_pass/confirm"}));
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.code, -30);
+    EXPECT_EQ(result.message,
+              tr::Tr(QStringLiteral("undefined"), QStringLiteral("Не подтверждено")));
+    EXPECT_TRUE(result.paymentId.isEmpty()) << "nothing of the payment's reply";
+    EXPECT_TRUE(result.cardType.isEmpty());
+    EXPECT_FALSE(result.data.contains(QStringLiteral("payment_id")));
+    EXPECT_EQ(clientLines(capture).back(),
+              LogLine(Level::WARN_INT, "Ошибка при подтверждении операции: Не подтверждено"));
+}
+
+TEST_F(PaymentFlow, ConfirmSendsNothingUnlessModeIsOn) {
+    for (const int applied : {0, 2}) {
+        ProbeClient client(1);
+        client.appliedConfirmMode = applied;
+        EXPECT_EQ(client.confirm(QStringLiteral("1")), Interface::RequestResult());
+    }
+    EXPECT_TRUE(service.sent.empty());
+    EXPECT_TRUE(clientLines(capture).empty());
+}
+
+TEST_F(PaymentFlow, SwitchOnceAppliedSendsNothing) {
+    ProbeClient client(1);
+    client.appliedConfirmMode = 0;
+    EXPECT_EQ(client.switchConfirmMode(), Interface::RequestResult());
+    EXPECT_TRUE(service.sent.empty());
+    EXPECT_TRUE(clientLines(capture).empty());
+}
+
+// payment reaches confirm through the virtual table.
+class RefusingConfirmClient : public ProbeClient {
+public:
+    RequestResult confirm(const QString &) const override {
+        RequestResult refused;
+        refused.success = false;
+        refused.code = 42;
+        refused.message = tr::Tr(QStringLiteral("test"), QStringLiteral("подмена"));
+        return refused;
+    }
+};
+
+TEST_F(PaymentFlow, DerivedConfirmDecidesThePayment) {
+    RefusingConfirmClient client;
+    client.appliedConfirmMode = 1;
+    service.reply(paid(QStringLiteral("1")));
+    const Interface::RequestResult result = client.payment(paymentRequest());
+    EXPECT_EQ(result.code, 42);
+    EXPECT_EQ(service.sent.size(), 1u);
+}
+
+struct TokenCase {
+    const char *reply;
+    const char *token;
+};
+
+class Token : public PaymentFlow, public ::testing::WithParamInterface<TokenCase> {};
+
+TEST_P(Token, IsTheOtpTextOfTheBaseUrl) {
+    ProbeClient client;
+    service.replyRaw(GetParam().reply);
+    EXPECT_EQ(client.getToken(), QString::fromUtf8(GetParam().token));
+    ASSERT_EQ(service.sent.size(), 1u);
+    EXPECT_EQ(service.sent[0].verb, QStringLiteral("GET"));
+    EXPECT_EQ(service.sent[0].url, QUrl(base));
+    EXPECT_TRUE(service.sent[0].headers.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, Token,
+                         ::testing::Values(TokenCase{R"({"otp":"123456"})", "123456"},
+                                           TokenCase{R"({"error_code":-1,"otp":"55"})", "55"},
+                                           TokenCase{R"({"otp":123456})", ""},
+                                           TokenCase{R"({"error_code":0})", ""},
+                                           TokenCase{"", ""}));
+
+TEST_F(PaymentFlow, TokenIsEmptyWhenTheServiceCannotBeReached) {
+    ProbeClient client;
+    service.failTransport(7,
+                          tr::Tr(QStringLiteral("restNoConnection"), QStringLiteral("Нет связи")));
+    EXPECT_TRUE(client.getToken().isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "clickpassinterface.h"
+
+#include <QString>
+#include <QUrl>
+
+// The client with its settings open to the tests, set as init would leave
+// them for a file with every key.
+class ProbeClient : public clickpass::Interface {
+public:
+    using Interface::appliedConfirmMode;
+    using Interface::confirmMode;
+    using Interface::logger;
+    using Interface::merchantUserId;
+    using Interface::paymentProvider;
+    using Interface::secretKey;
+    using Interface::serviceId;
+    using Interface::timeout;
+    using Interface::url;
+
+    explicit ProbeClient(int mode = 1,
+                         const QString &baseUrl = QStringLiteral("http://127.0.0.1:9/api/")) {
+        url = QUrl(baseUrl, QUrl::TolerantMode);
+        serviceId = QStringLiteral("77");
+        confirmMode = mode;
+        timeout = 7;
+        secretKey = QStringLiteral("s3cr3t-key");
+        merchantUserId = QStringLiteral("merchant-5");
+    }
+};

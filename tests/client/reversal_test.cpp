@@ -1,0 +1,110 @@
+#include "clientlog.h"
+#include "fakerestclient.h"
+#include "probeclient.h"
+
+#include "paymentprocessingrequest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using clickpass::Interface;
+
+class Reversal : public ::testing::Test {
+protected:
+    FakeService service;
+    LogCapture capture;
+    ProbeClient client;
+};
+
+TEST_F(Reversal, DeletesThePaymentAndPassesTheResultOnWhole) {
+    PaymentProcessingRequest request;
+    request.rrn = QStringLiteral("451");
+    const QByteArray reply = R"({"error_code":0,"payment_id":"451","card_type":"card-a"})";
+    service.replyRaw(reply);
+
+    const Interface::RequestResult result = client.cancel(request);
+
+    ASSERT_EQ(service.sent.size(), 1u);
+    EXPECT_EQ(service.sent[0].verb, QStringLiteral("DELETE"));
+    EXPECT_EQ(service.sent[0].url.toEncoded(), "http://127.0.0.1:9/api/payment/reversal/77/451");
+    EXPECT_FALSE(service.sent[0].bodyGiven);
+    EXPECT_EQ(service.sent[0].headers.size(), 3);
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(result.data, QJsonDocument::fromJson(reply).object());
+    EXPECT_EQ(result.paymentId, QStringLiteral("451"));
+    EXPECT_EQ(result.cardType, QStringLiteral("card-a"));
+    EXPECT_TRUE(clientLines(capture).empty());
+}
+
+TEST_F(Reversal, RefusalComesBackAsSent) {
+    PaymentProcessingRequest request;
+    request.rrn = QStringLiteral("451");
+    service.reply(QJsonObject{{QStringLiteral("error_code"), -404},
+                              {QStringLiteral("error_note"), QStringLiteral("Не найден")}});
+    const Interface::RequestResult result = client.cancel(request);
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.code, -404);
+    EXPECT_EQ(result.message, tr::Tr(QStringLiteral("undefined"), QStringLiteral("Не найден")));
+    EXPECT_EQ(client.appliedConfirmMode, 2) << "a reversal leaves the mode alone";
+}
+
+struct OfdCase {
+    const char *serviceId;
+    const char *paymentId;
+    const char *qrCode;
+    qint64 sentServiceId;
+    qint64 sentPaymentId;
+};
+
+class OfdData : public Reversal, public ::testing::WithParamInterface<OfdCase> {};
+
+TEST_P(OfdData, SendsIdsAsNumbersAndTheQrAsText) {
+    const OfdCase &c = GetParam();
+    client.serviceId = QString::fromUtf8(c.serviceId);
+    service.reply(QJsonObject{{QStringLiteral("error_code"), 0}});
+
+    EXPECT_TRUE(client.sendOfdData(QString::fromUtf8(c.paymentId), QString::fromUtf8(c.qrCode)));
+
+    ASSERT_EQ(service.sent.size(), 1u);
+    const SentRequest &sent = service.sent[0];
+    EXPECT_EQ(sent.verb, QStringLiteral("POST"));
+    EXPECT_EQ(sent.url.toEncoded(), "http://127.0.0.1:9/api/payment/ofd_data/submit_qrcode");
+    const QJsonObject body = sent.body.object();
+    EXPECT_EQ(body.size(), 3);
+    ASSERT_TRUE(body.value(QStringLiteral("service_id")).isDouble());
+    ASSERT_TRUE(body.value(QStringLiteral("payment_id")).isDouble());
+    ASSERT_TRUE(body.value(QStringLiteral("qrcode")).isString());
+    EXPECT_EQ(body.value(QStringLiteral("service_id")).toVariant().toLongLong(), c.sentServiceId);
+    EXPECT_EQ(body.value(QStringLiteral("payment_id")).toVariant().toLongLong(), c.sentPaymentId);
+    EXPECT_EQ(body.value(QStringLiteral("qrcode")).toString(), QString::fromUtf8(c.qrCode));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, OfdData,
+    ::testing::Values(OfdCase{"77", "451", "t=20240101T1200&s=123.45", 77, 451},
+                      OfdCase{"77", "4710103925", "", 77, 4710103925LL},
+                      OfdCase{"77", "45a1", "qr", 77, 0}, OfdCase{"x77", "451", "qr", 0, 451},
+                      OfdCase{"99999999999", "451", "qr", 0, 451},
+                      OfdCase{"77", "99999999999999999999", "qr", 77, 0},
+                      OfdCase{"77", "", "qr", 77, 0}));
+
+class OfdOutcome : public Reversal, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(OfdOutcome, FailureIsOnlyFalse) {
+    service.replyRaw(GetParam());
+    EXPECT_FALSE(client.sendOfdData(QStringLiteral("451"), QStringLiteral("qr")));
+    EXPECT_EQ(service.sent.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, OfdOutcome,
+                         ::testing::Values("", "{}", R"({"error_code":-1,"error_note":"нет"})"));
+
+TEST_F(Reversal, OfdTransportFailureIsFalseAndLogsNothing) {
+    service.failTransport(7,
+                          tr::Tr(QStringLiteral("restNoConnection"), QStringLiteral("Нет связи")));
+    EXPECT_FALSE(client.sendOfdData(QStringLiteral("451"), QStringLiteral("qr")));
+    EXPECT_TRUE(clientLines(capture).empty());
+}
+
+} // namespace

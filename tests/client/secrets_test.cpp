@@ -1,0 +1,127 @@
+#include "fakerestclient.h"
+#include "logcapture.h"
+#include "probeclient.h"
+
+#include "config.h"
+#include "paymentprocessingrequest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using clickpass::Interface;
+
+const QString secretKey = QStringLiteral("Sup3r-Secret-Key-9f2c");
+const QString token = QStringLiteral("OTP-775533991");
+
+// Runs every operation through its successes and failures on one client
+// initialised from a settings file that others may read, keeping every text
+// the client hands out.
+class SecretsStayOut : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        const QString path =
+            root.path() + QStringLiteral("/tillstore/cash/paysystems/clickpass/clickpass.conf");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[Main]\nurl=http://127.0.0.1:9/api\nserviceId=77\nmerchantUserId=m-1\n"
+                   "secretKey=" +
+                   secretKey.toUtf8() + "\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                            QFile::ReadOther);
+        previous = Singleton<Config>::getInstance();
+        Singleton<Config>::setInstance(&config);
+    }
+    void TearDown() override { Singleton<Config>::setInstance(previous); }
+
+    void keep(const Interface::RequestResult &result) {
+        handedOut << result.message.id() << result.message.ru();
+    }
+
+    QTemporaryDir root;
+    Config config{root.path()};
+    Config *previous = nullptr;
+    QStringList handedOut;
+};
+
+TEST_F(SecretsStayOut, OfEveryLineAndMessage) {
+    FakeService service;
+    LogCapture capture;
+    ProbeClient client;
+    client.init();
+    ASSERT_EQ(client.secretKey, secretKey);
+
+    PaymentProcessingRequest request;
+    request.sum = 100;
+    request.scanData = token;
+    request.cashboxCode = QStringLiteral("K-01");
+    const tr::Tr noLink(QStringLiteral("restNoConnection"), QStringLiteral("Нет связи"));
+    const QJsonObject ok{{QStringLiteral("error_code"), 0}};
+    const QJsonObject refused{{QStringLiteral("error_code"), -1},
+                              {QStringLiteral("error_note"), QStringLiteral("Отказ")}};
+    const QJsonObject paid{{QStringLiteral("payment_id"), QStringLiteral("5")}};
+
+    service.failTransport(7, noLink); // switch fails in transport
+    keep(client.payment(request));
+    service.reply(refused); // switch refused
+    keep(client.payment(request));
+    service.reply(ok);
+    service.replyRaw("not json"); // payment without any answer
+    keep(client.payment(request));
+    service.reply(refused); // payment refused without id
+    keep(client.payment(request));
+    service.failTransport(7, noLink);
+    keep(client.payment(request));
+    service.reply(paid);
+    service.reply(refused); // confirmation refused
+    keep(client.payment(request));
+    service.reply(paid);
+    service.reply(ok);
+    keep(client.payment(request));
+
+    request.rrn = QStringLiteral("5");
+    service.reply(ok);
+    keep(client.cancel(request));
+    service.reply(refused);
+    keep(client.cancel(request));
+    service.failTransport(7, noLink);
+    keep(client.cancel(request));
+    request.rrn = QStringLiteral("..");
+    keep(client.cancel(request));
+
+    service.reply(ok);
+    client.sendOfdData(QStringLiteral("5"), QStringLiteral("qr"));
+    service.replyRaw("");
+    client.sendOfdData(QStringLiteral("5"), QStringLiteral("qr"));
+    service.replyRaw(R"({"otp":"123"})");
+    handedOut << client.getToken();
+    service.failTransport(7, noLink);
+    handedOut << client.getToken();
+
+    ASSERT_FALSE(capture.events.empty());
+    QStringList secrets{secretKey, token};
+    for (const SentRequest &sent : service.sent) {
+        const QString auth = sent.headers.value(QStringLiteral("Auth"));
+        if (auth.isEmpty())
+            continue;
+        secrets << auth << auth.section(QLatin1Char(':'), 1, 1);
+    }
+    ASSERT_GT(secrets.size(), 2);
+    for (const QString &secret : secrets) {
+        for (const auto &event : capture.events)
+            EXPECT_FALSE(event.message.contains(secret, Qt::CaseInsensitive))
+                << event.message.toStdString();
+        for (const QString &text : handedOut)
+            EXPECT_FALSE(text.contains(secret, Qt::CaseInsensitive)) << text.toStdString();
+    }
+}
+
+} // namespace

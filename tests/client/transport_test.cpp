@@ -1,0 +1,251 @@
+#include "clientlog.h"
+#include "fakerestclient.h"
+#include "probeclient.h"
+
+#include "mockfactory.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using clickpass::Interface;
+using Level = Log4Qt::Level;
+
+const tr::Tr incorrectAnswer(QStringLiteral("requestIncorrectAnswer"),
+                             QStringLiteral("Некорректный ответ от сервера"));
+const QString noDataLine = QStringLiteral("Некорректный ответ от сервера (нет данных)");
+
+class Transport : public ::testing::Test {
+protected:
+    FakeService service;
+    LogCapture capture;
+    ProbeClient client;
+
+    Interface::RequestResult send() {
+        QJsonObject body;
+        body.insert(QStringLiteral("k"), QStringLiteral("v"));
+        return client.sendRequest(Interface::Payment, QStringLiteral("click_pass/payment"), body);
+    }
+};
+
+TEST_F(Transport, SuccessfulReplyIsTakenWhole) {
+    const QByteArray reply =
+        R"({"error_code":0,"payment_id":"4710","card_type":"card-a","extra":[1,2]})";
+    service.replyRaw(reply);
+    const Interface::RequestResult result = send();
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_TRUE(result.message.isEmpty());
+    EXPECT_EQ(result.data, QJsonDocument::fromJson(reply).object());
+    EXPECT_EQ(result.paymentId, QStringLiteral("4710"));
+    EXPECT_EQ(result.cardType, QStringLiteral("card-a"));
+    EXPECT_TRUE(clientLines(capture).empty());
+    EXPECT_EQ(service.clientsAlive, 0) << "the REST client outlived its request";
+}
+
+TEST_F(Transport, TransportFailureKeepsTheClientsTextAndLogsNothing) {
+    const tr::Tr text(QStringLiteral("restTimeout"), QStringLiteral("Превышено время ожидания"));
+    service.failTransport(28, text);
+    const Interface::RequestResult result = send();
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.message, text);
+    EXPECT_TRUE(result.data.isEmpty());
+    EXPECT_TRUE(result.paymentId.isEmpty());
+    EXPECT_TRUE(result.cardType.isEmpty());
+    EXPECT_TRUE(clientLines(capture).empty());
+}
+
+class UnusableReply : public Transport, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(UnusableReply, IsAnIncorrectAnswer) {
+    service.replyRaw(GetParam());
+    const Interface::RequestResult result = send();
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.message, incorrectAnswer);
+    EXPECT_TRUE(result.data.isEmpty());
+    EXPECT_TRUE(result.paymentId.isEmpty());
+    EXPECT_EQ(clientLines(capture), (LogLines{{Level::ERROR_INT, noDataLine}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, UnusableReply,
+                         ::testing::Values("", "not json", "[1,2]", "{}",
+                                           "[{\"payment_id\":\"1\"}]", "\"text\"",
+                                           "{\"payment_id\":"));
+
+struct ErrorCodeCase {
+    const char *reply;
+    bool success;
+    int code;
+    const char *note; // logged and made the message when the code is not 0
+};
+
+class ErrorCode : public Transport, public ::testing::WithParamInterface<ErrorCodeCase> {};
+
+TEST_P(ErrorCode, DecidesSuccess) {
+    const ErrorCodeCase &c = GetParam();
+    service.replyRaw(c.reply);
+    const Interface::RequestResult result = send();
+    EXPECT_EQ(result.success, c.success);
+    EXPECT_EQ(result.code, c.code);
+    EXPECT_EQ(result.data, QJsonDocument::fromJson(c.reply).object());
+    EXPECT_EQ(result.paymentId, QStringLiteral("9"));
+    if (c.success) {
+        EXPECT_TRUE(result.message.isEmpty());
+        EXPECT_TRUE(clientLines(capture).empty());
+    } else {
+        EXPECT_EQ(result.message, tr::Tr(QStringLiteral("undefined"), QString::fromUtf8(c.note)));
+        const QString line =
+            QStringLiteral("Сервер вернул сообщение об ошибке: %1").arg(QString::fromUtf8(c.note));
+        EXPECT_EQ(clientLines(capture), (LogLines{{Level::ERROR_INT, line}}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, ErrorCode,
+    ::testing::Values(
+        ErrorCodeCase{R"({"error_code":0,"payment_id":"9"})", true, 0, ""},
+        ErrorCodeCase{R"({"payment_id":"9"})", true, 0, ""},
+        ErrorCodeCase{R"({"error_code":"-5","payment_id":"9"})", true, 0, ""},
+        ErrorCodeCase{R"({"error_code":2.5,"payment_id":"9"})", true, 0, ""},
+        ErrorCodeCase{R"({"error_code":-31,"payment_id":"9","error_note":"Нет денег"})", false, -31,
+                      "Нет денег"},
+        ErrorCodeCase{R"({"error_code":-16,"payment_id":"9"})", false, -16, ""},
+        ErrorCodeCase{R"({"error_code":4,"payment_id":"9","error_note":7})", false, 4, ""},
+        ErrorCodeCase{R"({"error_code":3.0,"payment_id":"9","error_note":"%1 x"})", false, 3,
+                      "%1 x"}));
+
+struct PaymentIdCase {
+    const char *value; // JSON text of "payment_id"
+    const char *taken;
+};
+
+class PaymentIdReading : public Transport, public ::testing::WithParamInterface<PaymentIdCase> {};
+
+TEST_P(PaymentIdReading, TakesTextsAndWholeNumbers) {
+    const QByteArray reply =
+        QByteArray(R"({"error_code":0,"payment_id":)") + GetParam().value + "}";
+    service.replyRaw(reply);
+    const Interface::RequestResult result = send();
+    EXPECT_TRUE(result.success);
+    EXPECT_EQ(result.paymentId, QString::fromUtf8(GetParam().taken));
+    EXPECT_EQ(result.data, QJsonDocument::fromJson(reply).object());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, PaymentIdReading,
+    ::testing::Values(PaymentIdCase{R"("4710103925")", "4710103925"},
+                      PaymentIdCase{R"("abc")", "abc"}, PaymentIdCase{"4710103925", "4710103925"},
+                      PaymentIdCase{"0", "0"}, PaymentIdCase{"4.710103925e9", "4710103925"},
+                      PaymentIdCase{"9007199254740992", "9007199254740992"},
+                      PaymentIdCase{"9007199254740993", ""}, PaymentIdCase{"1e300", ""},
+                      PaymentIdCase{"12.5", ""}, PaymentIdCase{"-7", ""}, PaymentIdCase{"true", ""},
+                      PaymentIdCase{"null", ""}, PaymentIdCase{"[\"1\"]", ""},
+                      PaymentIdCase{"{\"id\":\"1\"}", ""}));
+
+TEST_F(Transport, CardTypeIsTakenOnlyAsText) {
+    service.replyRaw(R"({"payment_id":"1","card_type":5})");
+    EXPECT_TRUE(send().cardType.isEmpty());
+}
+
+struct MethodCase {
+    Interface::Method method;
+    const char *verb;
+    bool bodySent;
+    bool headersSent;
+};
+
+class MethodOnTheWire : public Transport, public ::testing::WithParamInterface<MethodCase> {};
+
+TEST_P(MethodOnTheWire, ChoosesVerbBodyAndHeaders) {
+    const MethodCase &c = GetParam();
+    service.reply(QJsonObject{{QStringLiteral("payment_id"), QStringLiteral("1")}});
+    const QJsonObject body{{QStringLiteral("service_id"), QStringLiteral("77")}};
+    client.sendRequest(c.method, QStringLiteral("a/b"), body);
+
+    ASSERT_EQ(service.sent.size(), 1u);
+    const SentRequest &sent = service.sent.front();
+    EXPECT_EQ(sent.verb, QString::fromLatin1(c.verb));
+    EXPECT_EQ(sent.timeout, 7);
+    EXPECT_EQ(sent.url.toEncoded(), QByteArray("http://127.0.0.1:9/api/a/b"));
+    if (c.bodySent) {
+        EXPECT_EQ(sent.body.object(), body);
+    } else if (sent.bodyGiven) {
+        EXPECT_TRUE(sent.body.isEmpty()) << "the token fetch carries an empty document";
+    }
+    if (c.headersSent) {
+        EXPECT_EQ(sent.headers.size(), 3);
+        EXPECT_EQ(sent.headers.value(QStringLiteral("Accept")), "application/json");
+        EXPECT_EQ(sent.headers.value(QStringLiteral("Content-Type")), "application/json");
+        EXPECT_TRUE(
+            sent.headers.value(QStringLiteral("Auth")).startsWith(QStringLiteral("merchant-5:")));
+    } else {
+        EXPECT_TRUE(sent.headers.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Methods, MethodOnTheWire,
+                         ::testing::Values(MethodCase{Interface::Payment, "POST", true, true},
+                                           MethodCase{Interface::Confirm, "POST", true, true},
+                                           MethodCase{Interface::Reversal, "DELETE", false, true},
+                                           MethodCase{Interface::ConfirmationOn, "PUT", true, true},
+                                           MethodCase{Interface::ConfirmationOff, "DELETE", false,
+                                                      true},
+                                           MethodCase{Interface::Token, "GET", false, false},
+                                           MethodCase{Interface::OfdData, "POST", true, true}));
+
+TEST_F(Transport, DeleteRequestsCarryNoBody) {
+    service.reply(QJsonObject{{QStringLiteral("payment_id"), QStringLiteral("1")}});
+    service.reply(QJsonObject{{QStringLiteral("payment_id"), QStringLiteral("1")}});
+    const QJsonObject body{{QStringLiteral("x"), 1}};
+    client.sendRequest(Interface::Reversal, QStringLiteral("r"), body);
+    client.sendRequest(Interface::ConfirmationOff, QStringLiteral("c"), body);
+    ASSERT_EQ(service.sent.size(), 2u);
+    EXPECT_FALSE(service.sent[0].bodyGiven);
+    EXPECT_FALSE(service.sent[1].bodyGiven);
+}
+
+class FixedAuthClient : public ProbeClient {
+public:
+    QString getAuthHeader() const override { return QStringLiteral("fixed:auth:1"); }
+};
+
+TEST_F(Transport, AuthComesFromTheVirtualOperation) {
+    FixedAuthClient fixed;
+    service.reply(QJsonObject{{QStringLiteral("payment_id"), QStringLiteral("1")}});
+    fixed.sendRequest(Interface::Confirm, QStringLiteral("click_pass/confirm"), QJsonObject());
+    ASSERT_EQ(service.sent.size(), 1u);
+    EXPECT_EQ(service.sent[0].headers.value(QStringLiteral("Auth")), "fixed:auth:1");
+}
+
+TEST(TransportFactory, StartsWithTheDefaultCreator) {
+    using Plain = QSharedPointer<RestClient> (*)();
+    const Plain *target = MockFactory<RestClient>::creator.target<Plain>();
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(*target, &MockFactory<RestClient>::defaultCreator);
+}
+
+TEST(TransportFactory, EmptyCreatorThrowsAndSendsNothing) {
+    FakeService service;
+    ProbeClient client;
+    MockFactory<RestClient>::creator = nullptr;
+    EXPECT_THROW(client.sendRequest(Interface::Payment, QStringLiteral("p"), QJsonObject()),
+                 std::bad_function_call);
+    EXPECT_TRUE(service.sent.empty());
+}
+
+TEST(TransportFactory, DefaultCreatorMakesAFreshPlainClient) {
+    const QSharedPointer<RestClient> first = MockFactory<RestClient>::defaultCreator();
+    const QSharedPointer<RestClient> second = MockFactory<RestClient>::defaultCreator();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_NE(first.data(), second.data());
+    EXPECT_EQ(first->parent(), nullptr);
+    EXPECT_EQ(first->getErrorStatus(), 0);
+}
+
+} // namespace
