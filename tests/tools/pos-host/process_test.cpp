@@ -1,0 +1,374 @@
+#include "screenshotsearch.h"
+#include "testimage.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct HostRun {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+
+    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
+    QList<QByteArray> lines() const {
+        QList<QByteArray> all = out.split('\n');
+        if (!all.isEmpty() && all.last().isEmpty())
+            all.removeLast();
+        return all;
+    }
+};
+
+QProcessEnvironment environmentWithoutDisplay() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(name);
+    return environment;
+}
+
+HostRun runPosHost(const QStringList &arguments, const QByteArray &input = QByteArray(),
+                   const QProcessEnvironment &environment = environmentWithoutDisplay()) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(POSHOST_BINARY, arguments);
+    HostRun run;
+    if (!process.waitForStarted(5000)) {
+        ADD_FAILURE() << "pos-host did not start";
+        return run;
+    }
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished(2000);
+        ADD_FAILURE() << "pos-host did not finish";
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+QStringList withFake(QStringList arguments) {
+    return QStringList{"--plugin", POSHOST_FAKE_PLUGIN} + arguments;
+}
+
+struct UsageCase {
+    const char *name;
+    QStringList arguments;
+    const char *errorPart;
+};
+
+void PrintTo(const UsageCase &testCase, std::ostream *os) {
+    *os << testCase.name;
+}
+
+class PosHostUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(PosHostUsage, ExitsWithTwoAndSaysWhy) {
+    const HostRun run = runPosHost(GetParam().arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains(GetParam().errorPart)) << run.err.toStdString();
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PosHostUsage,
+    ::testing::Values(
+        UsageCase{"noArguments", {}, "no command given"},
+        UsageCase{"unknownCommand", {"charge"}, "unknown command"},
+        UsageCase{"payWithoutToken", {"pay", "--sum", "100", "--cashbox", "K"}, "--token"},
+        UsageCase{"badSum", {"pay", "--sum", "1,00", "--token", "t", "--cashbox", "K"}, "--sum"},
+        UsageCase{"badLogLevel", {"--log-level", "trace", "info"}, "--log-level"},
+        UsageCase{"rootMissing", withFake({"--root", "/nonexistent/root", "info"}),
+                  "is not a directory"},
+        UsageCase{
+            "pluginMissing", {"--plugin", "/nonexistent/libclickpass.so", "info"}, "not found"},
+        UsageCase{"notAPlugin", {"--plugin", POSHOST_NOT_A_PLUGIN, "info"}, "cannot be loaded"},
+        UsageCase{"otherInterface",
+                  {"--plugin", POSHOST_OTHER_INTERFACE_PLUGIN, "info"},
+                  "does not implement NolvoPaymentProcessing/1.0"},
+        UsageCase{"dialogWithoutDisplay", withFake({"dialog"}), "no display"},
+        UsageCase{"screenshotUnwritable",
+                  withFake({"dialog", "--screenshot", "/nonexistent/dir/shot.png"}),
+                  "cannot write the screenshot"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(PosHost, HelpGoesToStandardOutput) {
+    const HostRun run = runPosHost({"--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.startsWith("Usage: pos-host"));
+}
+
+TEST(PosHost, PaymentAnswerIsOneUtf8JsonLineAndTheTokenIsNeverPrinted) {
+    const HostRun run =
+        runPosHost(withFake({"--log-level", "debug", "pay", "--sum", "12345", "--token",
+                             "tok-SECRET-4242", "--cashbox", "K1", "--valut", "860"}));
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(run.lines().size(), 1);
+    const QJsonObject answer = run.json();
+    EXPECT_EQ(answer.value("success"), true);
+    EXPECT_EQ(answer.value("rrn"), "fake-1");
+    const QJsonObject info = answer.value("additionalInfo").toObject();
+    EXPECT_EQ(info.value("sum"), 12345);
+    EXPECT_EQ(info.value("valutCode"), 860);
+    EXPECT_EQ(info.value("cashbox"), "K1");
+    EXPECT_EQ(info.value("type"), 1);
+    EXPECT_TRUE(info.value("phone").isNull());
+    EXPECT_TRUE(run.out.contains(QString("Оплачено, спасибо").toUtf8()));
+    EXPECT_FALSE(run.out.contains("SECRET"));
+    EXPECT_FALSE(run.err.contains("SECRET"));
+}
+
+struct OutcomeCase {
+    const char *name;
+    QStringList arguments;
+    int exitCode;
+    const char *member;
+    bool value;
+};
+
+void PrintTo(const OutcomeCase &testCase, std::ostream *os) {
+    *os << testCase.name;
+}
+
+class PosHostOutcome : public ::testing::TestWithParam<OutcomeCase> {};
+
+TEST_P(PosHostOutcome, ExitStatusFollowsTheAnswer) {
+    const HostRun run = runPosHost(withFake(GetParam().arguments));
+    EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err.toStdString();
+    EXPECT_EQ(run.json().value(GetParam().member), GetParam().value) << run.out.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PosHostOutcome,
+    ::testing::Values(
+        OutcomeCase{"paySucceeds",
+                    {"pay", "--sum", "1", "--token", "t", "--cashbox", "K"},
+                    0,
+                    "success",
+                    true},
+        OutcomeCase{"payRefused",
+                    {"pay", "--sum", "0", "--token", "t", "--cashbox", "K"},
+                    1,
+                    "success",
+                    false},
+        OutcomeCase{
+            "cancelSucceeds", {"cancel", "--rrn", "77", "--sum", "500"}, 0, "success", true},
+        OutcomeCase{"cancelRefused", {"cancel", "--rrn", ""}, 1, "success", false},
+        OutcomeCase{
+            "ofdDelivered", {"send-ofd", "--rrn", "77", "--qr", "t=1&s=2"}, 0, "delivered", true},
+        OutcomeCase{
+            "ofdNotDelivered", {"send-ofd", "--rrn", "77", "--qr", ""}, 1, "delivered", false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+class PosHostWithRoot : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        picture = root.filePath("picture.png");
+        ASSERT_TRUE(writePatternPicture(picture, 200, 150));
+        QFile settings(root.filePath("fake.conf"));
+        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+        settings.write("[Main]\nterminal=T-42\nimage=" + picture.toUtf8() + "\n");
+    }
+
+    QStringList withRoot(const QStringList &arguments) {
+        return withFake(QStringList{"--root", root.path()} + arguments);
+    }
+
+    QTemporaryDir root;
+    QString picture;
+};
+
+TEST_F(PosHostWithRoot, PluginReadsItsSettingsBelowTheRoot) {
+    const QStringList pay{"pay", "--sum", "1", "--token", "t", "--cashbox", "K"};
+    EXPECT_EQ(runPosHost(withRoot(pay)).json().value("terminalId"), "T-42");
+    EXPECT_EQ(runPosHost(withFake(pay)).json().value("terminalId"), "");
+}
+
+TEST_F(PosHostWithRoot, InfoDescribesThePlugin) {
+    const HostRun run = runPosHost(withRoot({"info"}));
+
+    EXPECT_EQ(run.exitCode, 0);
+    const QJsonObject info = run.json();
+    EXPECT_EQ(info.value("iid"), "FakePayment");
+    EXPECT_EQ(info.value("className"), "FakePaymentPlugin");
+    EXPECT_EQ(info.value("paymentTypes"), QJsonArray({1, 3}));
+    EXPECT_EQ(info.value("cancelTypes"), QJsonArray({1}));
+    EXPECT_EQ(info.value("useTerminal"), false);
+    EXPECT_EQ(
+        info.value("image"),
+        QJsonObject({{"path", picture}, {"width", 200}, {"height", 150}, {"hasAlpha", false}}));
+    EXPECT_EQ(info.value("messages").toObject().keys(), QStringList({"0", "1", "2"}));
+}
+
+struct LogLevelCase {
+    const char *level;
+    bool debugShown;
+    bool infoShown;
+};
+
+void PrintTo(const LogLevelCase &testCase, std::ostream *os) {
+    *os << testCase.level;
+}
+
+class PosHostLogLevel : public PosHostWithRoot,
+                        public ::testing::WithParamInterface<LogLevelCase> {};
+
+TEST_P(PosHostLogLevel, PluginLinesGoToStandardErrorAtTheChosenLevel) {
+    const QStringList level =
+        GetParam().level[0] ? QStringList{"--log-level", GetParam().level} : QStringList{};
+    const HostRun run = runPosHost(withRoot(level + QStringList{"info"}));
+
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err.contains("fake debug line"), GetParam().debugShown) << run.err.toStdString();
+    EXPECT_EQ(run.err.contains("fake info line"), GetParam().infoShown) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(" line"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, PosHostLogLevel,
+                         ::testing::Values(LogLevelCase{"debug", true, true},
+                                           LogLevelCase{"", false, true},
+                                           LogLevelCase{"warn", false, false},
+                                           LogLevelCase{"off", false, false}),
+                         [](const auto &info) {
+                             return std::string(info.param.level[0] ? info.param.level : "default");
+                         });
+
+TEST_F(PosHostWithRoot, ScreenshotIsAPngThatShowsThePicture) {
+    const QString shot = root.filePath("dialog.png");
+    const HostRun run = runPosHost(withRoot({"dialog", "--screenshot", shot}));
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.json().value("screenshot"), shot);
+    QFile file(shot);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(8).startsWith("\x89PNG\r\n\x1a\n"));
+    const QImage image(shot);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(image.width(), 200);
+    EXPECT_GT(image.height(), 150 + 100);
+    EXPECT_LT(image.width(), 2000);
+    EXPECT_LT(image.height(), 2000);
+    EXPECT_TRUE(screenshotShows(image, QImage(picture)));
+}
+
+TEST(PosHostSession, OneAnswerLinePerInputLineInOrder) {
+    const QByteArray input = "{\"op\":\"pay\",\"sum\":100,\"token\":\"tok-SECRET-1\",\"cashbox\":"
+                             "\"K\",\"id\":1}\n"
+                             "\n"
+                             "not json\n"
+                             "{\"op\":\"cancel\",\"rrn\":\"fake-1\",\"id\":\"c\"}\n"
+                             "{\"op\":\"message\",\"message\":{\"messagetype\":\"sendofddata\","
+                             "\"payload\":{\"rrn\":\"fake-1\",\"fiscalData\":{\"qr\":\"q\"}}}}\n"
+                             "{\"op\":\"info\"}\n"
+                             "{\"op\":\"pay\",\"sum\":5,\"token\":\"tok-SECRET-2\",\"cashbox\":"
+                             "\"K\"}";
+    const HostRun run = runPosHost(withFake({"session"}), input);
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QList<QByteArray> lines = run.lines();
+    ASSERT_EQ(lines.size(), 7) << run.out.toStdString();
+    auto line = [&](int index) { return QJsonDocument::fromJson(lines.at(index)).object(); };
+    EXPECT_EQ(line(0).value("rrn"), "fake-1");
+    EXPECT_EQ(line(0).value("id"), 1);
+    EXPECT_EQ(line(1).value("error"), "empty line");
+    EXPECT_TRUE(line(2).value("error").toString().contains("not valid JSON"));
+    EXPECT_EQ(line(3).value("success"), true);
+    EXPECT_EQ(line(3).value("id"), "c");
+    EXPECT_EQ(line(4), QJsonObject({{"delivered", true}}));
+    EXPECT_EQ(line(5).value("iid"), "FakePayment");
+    // The same processing object serves the whole session.
+    EXPECT_EQ(line(6).value("rrn"), "fake-2");
+    EXPECT_FALSE(run.out.contains("SECRET"));
+    EXPECT_FALSE(run.err.contains("SECRET"));
+}
+
+TEST(PosHostSession, EachAnswerIsFlushedBeforeTheNextLineIsRead) {
+    QProcess process;
+    process.setProcessEnvironment(environmentWithoutDisplay());
+    process.start(POSHOST_BINARY, withFake({"session"}));
+    ASSERT_TRUE(process.waitForStarted(5000));
+
+    process.write("{\"op\":\"cancel\",\"rrn\":\"1\",\"id\":\"first\"}\n");
+    QByteArray received;
+    for (int attempt = 0; attempt < 50 && !received.contains('\n'); ++attempt) {
+        process.waitForReadyRead(200);
+        received += process.readAllStandardOutput();
+    }
+    EXPECT_TRUE(received.contains("\"id\":\"first\"")) << received.toStdString();
+
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 0);
+}
+
+#ifdef POSHOST_REAL_PLUGIN
+
+// The real plugin, found by pos-host next to itself without --plugin. The
+// settings root is an empty folder: no request reaches any service here.
+class PosHostRealPlugin : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!QFileInfo::exists(POSHOST_REAL_PLUGIN))
+            FAIL() << "plugin not built: " << POSHOST_REAL_PLUGIN;
+        ASSERT_TRUE(root.isValid());
+    }
+
+    QTemporaryDir root;
+};
+
+TEST_F(PosHostRealPlugin, InfoShowsTheClickPassPlugin) {
+    const HostRun run = runPosHost({"--root", root.path(), "--log-level", "off", "info"});
+
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject info = run.json();
+    EXPECT_EQ(info.value("iid"), "ClickPass");
+    EXPECT_EQ(info.value("className"), "ClickPass");
+    EXPECT_EQ(info.value("paymentTypes"), QJsonArray({1, 3}));
+    EXPECT_EQ(info.value("cancelTypes"), QJsonArray({1}));
+    EXPECT_EQ(info.value("useTerminal"), false);
+    EXPECT_EQ(info.value("scanMask"), ".*");
+    EXPECT_EQ(info.value("image"), QJsonObject({{"path", ":/clickpass/scan_token.png"},
+                                                {"width", 453},
+                                                {"height", 350},
+                                                {"hasAlpha", true}}));
+    const QJsonObject messages = info.value("messages").toObject();
+    EXPECT_EQ(messages.value("0"),
+              QJsonObject({{"id", "clickPassScanTitle"}, {"ru", "Ввод токена Click Pass"}}));
+    EXPECT_EQ(messages.value("1"), QJsonObject({{"id", "clickPassScanMessage"},
+                                                {"ru", "Отсканируйте токен Click Pass"}}));
+    EXPECT_EQ(
+        messages.value("2"),
+        QJsonObject({{"id", "clickPassScanError"},
+                     {"ru", "Ошибка считывания токена Click Pass,\nповторите сканирование"}}));
+}
+
+TEST_F(PosHostRealPlugin, ScreenshotShowsTheScanPicture) {
+    const QString shot = root.filePath("dialog.png");
+    const HostRun run = runPosHost({"--root", root.path(), "--log-level", "off", "dialog",
+                                    "--screenshot", shot, "--sum", "12345", "--cashbox", "K1"});
+
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QImage image(shot);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(image.width(), 453);
+    EXPECT_GT(image.height(), 350 + 100);
+    EXPECT_GT(QFileInfo(shot).size(), 20 * 1024);
+    EXPECT_TRUE(screenshotShows(image, QImage(POSHOST_PICTURE)));
+}
+
+#endif
+
+} // namespace

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+namespace poshost {
+
+QString usageText();
+
+} // namespace poshost
