@@ -1,0 +1,178 @@
+#include "curlexchange.h"
+
+#include <QFileInfo>
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace network {
+
+namespace {
+
+struct HandleDeleter {
+    void operator()(CURL *handle) const { curl_easy_cleanup(handle); }
+};
+struct HeaderListDeleter {
+    void operator()(curl_slist *list) const { curl_slist_free_all(list); }
+};
+using Handle = std::unique_ptr<CURL, HandleDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
+
+struct ReplySink {
+    QByteArray body;
+    bool tooLarge = false;
+};
+
+size_t collectReply(char *data, size_t size, size_t count, void *userdata) {
+    auto *sink = static_cast<ReplySink *>(userdata);
+    const size_t bytes = size * count;
+    if (bytes > static_cast<size_t>(maxReplyBytes - sink->body.size())) {
+        sink->tooLarge = true;
+        return 0; // makes libcurl stop reading
+    }
+    sink->body.append(data, static_cast<int>(bytes));
+    return bytes;
+}
+
+void initialiseCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool appendHeader(HeaderList &list, const QByteArray &line) {
+    curl_slist *grown = curl_slist_append(list.get(), line.constData());
+    if (!grown)
+        return false;
+    list.release();
+    list.reset(grown);
+    return true;
+}
+
+bool hasHeader(const QHash<QString, QString> &headers, const QString &name) {
+    for (auto it = headers.constBegin(); it != headers.constEnd(); ++it) {
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+// Exactly the given headers go out: libcurl's own Accept, Content-Type and
+// Expect (100-continue costs a round trip) are switched off.
+bool buildHeaders(const QHash<QString, QString> &headers, HeaderList &list) {
+    for (auto it = headers.constBegin(); it != headers.constEnd(); ++it) {
+        // "Name;" is how libcurl sends a header with an empty value.
+        const QByteArray line = it.value().isEmpty()
+                                    ? it.key().toUtf8() + ';'
+                                    : it.key().toUtf8() + ": " + it.value().toUtf8();
+        if (!appendHeader(list, line))
+            return false;
+    }
+    for (const char *name : {"Accept", "Content-Type"}) {
+        if (!hasHeader(headers, QLatin1String(name)) && !appendHeader(list, QByteArray(name) + ':'))
+            return false;
+    }
+    return appendHeader(list, "Expect:");
+}
+
+bool isTlsFailure(CURLcode code) {
+    switch (code) {
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CLIENTCERT:
+    case CURLE_USE_SSL_FAILED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+Failure failureOf(CURLcode code, bool replyTooLarge) {
+    if (replyTooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        return Failure::ReplyTooLarge;
+    if (code == CURLE_OPERATION_TIMEDOUT)
+        return Failure::Timeout;
+    if (isTlsFailure(code))
+        return Failure::Tls;
+    if (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT)
+        return Failure::InvalidUrl;
+    return Failure::Connection;
+}
+
+void setTransportOptions(CURL *handle, long timeoutMs) {
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(handle, CURLOPT_TCP_NODELAY, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxReplyBytes));
+    // A host may trust its own CA bundle; verification itself stays on.
+    const QString caBundle = qEnvironmentVariable("SSL_CERT_FILE");
+    if (!caBundle.isEmpty() && QFileInfo(caBundle).isFile())
+        curl_easy_setopt(handle, CURLOPT_CAINFO, caBundle.toLocal8Bit().constData());
+}
+
+void setVerb(CURL *handle, const ExchangeRequest &request) {
+    if (request.body) {
+        curl_easy_setopt(handle, CURLOPT_POST, 1L);
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body->size()));
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body->constData());
+    } else {
+        curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    }
+    if (request.verb != "GET" && request.verb != "POST")
+        curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.verb.constData());
+}
+
+} // namespace
+
+ExchangeResult runExchange(const ExchangeRequest &request) {
+    ExchangeResult result;
+    initialiseCurlOnce();
+    Handle handle(curl_easy_init());
+    HeaderList headers;
+    if (!handle || !buildHeaders(request.headers, headers)) {
+        result.failure = Failure::Connection;
+        return result;
+    }
+
+    ReplySink sink;
+    curl_easy_setopt(handle.get(), CURLOPT_URL, request.url.constData());
+    setTransportOptions(handle.get(), request.timeoutMs);
+    setVerb(handle.get(), request);
+    curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, collectReply);
+    curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &sink);
+
+    const CURLcode code = curl_easy_perform(handle.get());
+    long status = 0;
+    curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+    result.httpStatus = static_cast<int>(status);
+
+    if (code != CURLE_OK) {
+        result.failure = failureOf(code, sink.tooLarge);
+        return result;
+    }
+    if (status < 200 || status > 299)
+        result.failure = Failure::HttpStatus;
+    result.body = sink.body;
+    return result;
+}
+
+} // namespace network

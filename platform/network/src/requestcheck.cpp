@@ -1,0 +1,39 @@
+#include "requestcheck.h"
+
+namespace network {
+
+namespace {
+
+bool hasLineBreakOrNul(const QString &text) {
+    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) ||
+           text.contains(QChar(0));
+}
+
+bool isValidHeaderName(const QString &name) {
+    if (name.isEmpty())
+        return false;
+    for (const QChar c : name) {
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7F || c == QLatin1Char(':') ||
+            c == QLatin1Char(';'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool isSendableUrl(const QUrl &url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !url.host().isEmpty();
+}
+
+bool areSendableHeaders(const QHash<QString, QString> &headers) {
+    for (auto it = headers.constBegin(); it != headers.constEnd(); ++it) {
+        if (!isValidHeaderName(it.key()) || hasLineBreakOrNul(it.value()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace network

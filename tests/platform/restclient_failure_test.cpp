@@ -1,0 +1,103 @@
+#include "localhttpserver.h"
+#include "qtprinters.h"
+#include "rawsockets.h"
+#include "restclient.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+
+namespace {
+
+const QString authValue = QStringLiteral("merchant:0123abcd:1700000000");
+
+QHash<QString, QString> authHeaders() {
+    return {{QStringLiteral("Auth"), authValue}};
+}
+
+QUrl loopbackUrl(int port, const QString &scheme = QStringLiteral("http")) {
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2/pay").arg(scheme).arg(port));
+}
+
+void expectFailure(const RestClient &client, const char *id) {
+    EXPECT_NE(client.getErrorStatus(), 0);
+    EXPECT_EQ(client.getErrorText().id(), QString::fromLatin1(id));
+    EXPECT_FALSE(client.getErrorText().ru().isEmpty());
+    EXPECT_FALSE(client.getErrorText().ru().contains(authValue));
+}
+
+TEST(RestClientFailure, ClosedPortIsAConnectionError) {
+    LoopbackSocket closed;
+    const int port = closed.port;
+    closed.close();
+    RestClient client;
+    client.setTimeout(5);
+    client.post(loopbackUrl(port), QJsonDocument(QJsonObject{}), authHeaders());
+    expectFailure(client, "restClientConnectionError");
+    EXPECT_EQ(client.getHttpStatus(), 0);
+}
+
+// The server takes the connection and stays silent; the call must come back.
+TEST(RestClientFailure, SilentServerTimesOut) {
+    LoopbackSocket silent;
+    silent.listen();
+    RestClient client;
+    client.setTimeout(1);
+    client.post(loopbackUrl(silent.port), QJsonDocument(QJsonObject{}), authHeaders());
+    expectFailure(client, "restClientTimeout");
+}
+
+TEST(RestClientFailure, HttpsToAPlainServerIsATlsError) {
+    LocalHttpServer server;
+    RestClient client;
+    client.setTimeout(5);
+    client.post(loopbackUrl(server.port, QStringLiteral("https")), QJsonDocument(QJsonObject{}),
+                authHeaders());
+    expectFailure(client, "restClientTlsError");
+    EXPECT_TRUE(server.requests().empty());
+}
+
+class RestClientRefusedUrl : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(RestClientRefusedUrl, NothingIsSent) {
+    LocalHttpServer server;
+    const QString url = QString::fromLatin1(GetParam()).arg(server.port);
+    RestClient client;
+    client.post(QUrl(url), QJsonDocument(QJsonObject{}), authHeaders());
+    expectFailure(client, "restClientInvalidUrl");
+    EXPECT_TRUE(server.requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Urls, RestClientRefusedUrl,
+                         ::testing::Values("ftp://127.0.0.1:%1/pay", "file:///etc/passwd?%1",
+                                           "gopher://127.0.0.1:%1/", "127.0.0.1:%1/pay",
+                                           "http:///pay?%1", "%1"));
+
+struct HeaderCase {
+    const char *name;
+    const char *value;
+};
+
+class RestClientRefusedHeader : public ::testing::TestWithParam<HeaderCase> {};
+
+TEST_P(RestClientRefusedHeader, NothingIsSent) {
+    LocalHttpServer server;
+    QHash<QString, QString> headers = authHeaders();
+    headers.insert(QString::fromLatin1(GetParam().name), QString::fromLatin1(GetParam().value));
+    RestClient client;
+    client.put(QUrl(QString::fromStdString(server.url("http", "/pay"))),
+               QJsonDocument(QJsonObject{}), headers);
+    expectFailure(client, "restClientInvalidHeader");
+    EXPECT_FALSE(client.getErrorText().ru().contains(QStringLiteral("Injected")));
+    EXPECT_TRUE(server.requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Headers, RestClientRefusedHeader,
+                         ::testing::Values(HeaderCase{"Auth", "a\r\nX-Injected: 1"},
+                                           HeaderCase{"Auth", "a\nX-Injected: 1"},
+                                           HeaderCase{"Auth", "a\rX-Injected"},
+                                           HeaderCase{"X-Injected\r\nAuth", "v"},
+                                           HeaderCase{"With:Colon", "v"},
+                                           HeaderCase{"With Space", "v"}, HeaderCase{"", "v"}));
+
+} // namespace
