@@ -1,0 +1,90 @@
+#include "processingfixture.h"
+#include "qtprinters.h"
+
+#include <QJsonObject>
+
+namespace {
+
+using ::testing::_;
+using ::testing::Field;
+using ::testing::Return;
+using Result = clickpass::Interface::RequestResult;
+
+PaymentProcessingRequest reversalOf(const QString &rrn, int type = 1) {
+    PaymentProcessingRequest request;
+    request.type = PaymentProcessingRequest::Type(type);
+    request.sum = 12345;
+    request.rrn = rrn;
+    request.valutCode = 860;
+    return request;
+}
+
+Result reversalResult(bool success) {
+    Result result;
+    result.success = success;
+    result.code = success ? 0 : -5017;
+    result.message = success ? tr::Tr() : tr::Tr("undefined", "Платеж не найден");
+    result.paymentId = "451";
+    result.cardType = "CLICK";
+    result.data = QJsonObject{{"payment_id", "451"}, {"card_type", "CLICK"}};
+    return result;
+}
+
+PaymentProcessingAnswer expectedCancelAnswer(const Result &result) {
+    PaymentProcessingAnswer expected;
+    expected.setSuccess(result.success);
+    expected.setMessage(result.message);
+    expected.setCode(result.code);
+    expected.setPaymentMethod(EPaymentMethod(2));
+    expected.setAdditionalInfo({{"rrn", result.paymentId}, {"valutCode", 860}});
+    return expected;
+}
+
+class Cancel : public ProcessingFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(Cancel, AnswerCarriesTheReversalResult) {
+    const Result result = reversalResult(GetParam());
+    EXPECT_CALL(*client, cancel(Field(&PaymentProcessingRequest::rrn, QString("451"))))
+        .WillOnce(Return(result));
+
+    const PaymentProcessingAnswer answer = processing.cancel(reversalOf("451"));
+
+    EXPECT_EQ(answer, expectedCancelAnswer(result));
+    EXPECT_EQ(answer.isSuccess(), GetParam());
+    EXPECT_TRUE(answer.getCardType().isEmpty());
+    EXPECT_TRUE(answer.getTerminalId().isEmpty());
+    EXPECT_TRUE(answer.getRRN().isEmpty());
+    EXPECT_EQ(answer.getAdditionalInfo().keys(), QStringList({"rrn", "valutCode"}));
+    EXPECT_EQ(processingLines(), std::vector<Line>({info("Отмена операции: 451")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, Cancel, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool> &info) {
+                             return info.param ? "Success" : "Failure";
+                         });
+
+class PaymentOfOtherType : public ProcessingFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PaymentOfOtherType, IsAnsweredByTheReversal) {
+    const Result result = reversalResult(true);
+    EXPECT_CALL(*client, cancel(_)).Times(2).WillRepeatedly(Return(result));
+
+    const PaymentProcessingRequest request = reversalOf("451", GetParam());
+    const PaymentProcessingAnswer byPayment = processing.payment(request);
+    EXPECT_EQ(processingLines(),
+              std::vector<Line>({info("Оплата на сумму 123.45"), info("Отмена операции: 451")}));
+    const PaymentProcessingAnswer byCancel = processing.cancel(request);
+    EXPECT_EQ(byPayment, byCancel);
+    EXPECT_EQ(byPayment.getTerminalId(), byCancel.getTerminalId());
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, PaymentOfOtherType, ::testing::Values(3, 0, 2));
+
+TEST_F(Cancel, EmptyRrnIsPassedOn) {
+    EXPECT_CALL(*client, cancel(Field(&PaymentProcessingRequest::rrn, QString())))
+        .WillOnce(Return(reversalResult(false)));
+    EXPECT_FALSE(processing.cancel(reversalOf(QString())).isSuccess());
+    EXPECT_EQ(processingLines(), std::vector<Line>({info("Отмена операции: ")}));
+}
+
+} // namespace

@@ -1,0 +1,63 @@
+#include "capabilities.h"
+#include "clickpass.h"
+#include "logcapture.h"
+#include "qtprinters.h"
+
+#include "config.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Settings come from an empty till store, so the client keeps its defaults.
+class Construction : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        config = new Config(root.path());
+        Singleton<Config>::setInstance(config);
+    }
+    void TearDown() override {
+        Singleton<Config>::setInstance(nullptr);
+        delete config;
+    }
+
+    QTemporaryDir root;
+    Config *config = nullptr;
+    LogCapture capture;
+};
+
+TEST_F(Construction, NormalObjectDeclaresTypesAndOptionsAndReadsSettings) {
+    const clickpass::ClickPass processing;
+    expectClickPassTypes(processing);
+    expectClickPassOptions(processing);
+    EXPECT_EQ(capture.messages("clickpass").filter(QRegularExpression("^Режим подтверждения: ")),
+              QStringList({"Режим подтверждения: включен"}));
+    EXPECT_TRUE(capture.messages("clickpassprocessing").isEmpty());
+}
+
+TEST_F(Construction, ObjectForASubstituteHasTheTypesButNoOptionsAndNoClient) {
+    const clickpass::ClickPass processing{utils::ForMock()};
+    expectClickPassTypes(processing);
+    expectNoOptions(processing);
+    EXPECT_TRUE(capture.messages().isEmpty());
+}
+
+TEST_F(Construction, HostInitDoesNotReadTheSettingsAgain) {
+    clickpass::ClickPass processing;
+    capture.clear();
+    processing.init();
+    EXPECT_TRUE(capture.messages().isEmpty());
+}
+
+TEST_F(Construction, MetaObjectNamesTheQualifiedClass) {
+    const clickpass::ClickPass processing{utils::ForMock()};
+    EXPECT_STREQ(processing.metaObject()->className(), "clickpass::ClickPass");
+    EXPECT_EQ(processing.metaObject()->methodCount(), QObject::staticMetaObject.methodCount());
+    EXPECT_EQ(processing.metaObject()->propertyCount(), QObject::staticMetaObject.propertyCount());
+}
+
+} // namespace

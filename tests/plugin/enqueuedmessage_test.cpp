@@ -1,0 +1,107 @@
+#include "processingfixture.h"
+#include "qtprinters.h"
+
+#include <QVariantMap>
+
+namespace {
+
+using ::testing::_;
+using ::testing::Return;
+
+struct MessageCase {
+    const char *name;
+    QVariantMap message;
+    bool delivered;  // whether the client is asked at all
+    const char *rrn; // what the client is given
+    const char *qr;
+};
+
+QVariantMap fiscalMessage(const QVariant &rrn, const QString &qr) {
+    return {{"messagetype", "sendofddata"},
+            {"payload", QVariantMap{{"rrn", rrn}, {"fiscalData", QVariantMap{{"qr", qr}}}}}};
+}
+
+QVariantMap withExtraKeys() {
+    return {{"messagetype", "sendofddata"},
+            {"priority", 3},
+            {"payload", QVariantMap{{"rrn", "451"},
+                                    {"documentId", 9},
+                                    {"fiscalData", QVariantMap{{"qr", "t=1"}, {"fn", "99"}}}}}};
+}
+
+class EnqueuedMessage : public ProcessingFixture,
+                        public ::testing::WithParamInterface<std::tuple<MessageCase, bool>> {};
+
+TEST_P(EnqueuedMessage, IsReadAndHandedToTheClient) {
+    const MessageCase &c = std::get<0>(GetParam());
+    const bool clientAnswer = std::get<1>(GetParam());
+    if (c.delivered) {
+        EXPECT_CALL(*client, sendOfdData(QString(c.rrn), QString::fromUtf8(c.qr)))
+            .WillOnce(Return(clientAnswer));
+    }
+
+    const bool sent = processing.sendEnqueuedMessage(c.message);
+
+    EXPECT_EQ(sent, c.delivered && clientAnswer);
+    std::vector<Line> lines{info("Отправка сообщения из очереди")};
+    if (!c.delivered)
+        lines.push_back(error("Неизвестный тип сообщения"));
+    EXPECT_EQ(processingLines(), lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, EnqueuedMessage,
+    ::testing::Combine(
+        ::testing::Values(
+            MessageCase{"fiscalData", fiscalMessage("451", "t=20240101T1200&s=123.45"), true,
+                        "451", "t=20240101T1200&s=123.45"},
+            MessageCase{"numericRrn", fiscalMessage(451, "t=1"), true, "451", "t=1"},
+            MessageCase{"longNumericRrn", fiscalMessage(qlonglong(9007199254740993LL), "t=1"),
+                        true, "9007199254740993", "t=1"},
+            MessageCase{"emptyQr", fiscalMessage("451", QString()), true, "451", ""},
+            MessageCase{"unicodeQr", fiscalMessage("451", "чек №1"), true, "451", "чек №1"},
+            MessageCase{"extraKeys", withExtraKeys(), true, "451", "t=1"},
+            MessageCase{"noPayload", {{"messagetype", "sendofddata"}}, true, "", ""},
+            MessageCase{"payloadNotAMap", {{"messagetype", "sendofddata"}, {"payload", "x"}}, true,
+                        "", ""},
+            MessageCase{"capitalisedType",
+                        [] {
+                            QVariantMap m = fiscalMessage("451", "t=1");
+                            m["messagetype"] = "Sendofddata";
+                            return m;
+                        }(),
+                        false, "", ""},
+            MessageCase{"upperCaseType",
+                        [] {
+                            QVariantMap m = fiscalMessage("451", "t=1");
+                            m["messagetype"] = "SENDOFDDATA";
+                            return m;
+                        }(),
+                        false, "", ""},
+            MessageCase{"otherType",
+                        [] {
+                            QVariantMap m = fiscalMessage("451", "t=1");
+                            m["messagetype"] = "sendreceipt";
+                            return m;
+                        }(),
+                        false, "", ""},
+            MessageCase{"noType",
+                        [] {
+                            QVariantMap m = fiscalMessage("451", "t=1");
+                            m.remove("messagetype");
+                            return m;
+                        }(),
+                        false, "", ""},
+            MessageCase{"empty", {}, false, "", ""}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<MessageCase, bool>> &info) {
+        return std::string(std::get<0>(info.param).name) +
+               (std::get<1>(info.param) ? "_ClientTrue" : "_ClientFalse");
+    });
+
+TEST(EnqueuedMessageWithoutClient, IsNotDelivered) {
+    clickpass::ClickPass processing{utils::ForMock()};
+    EXPECT_FALSE(processing.sendEnqueuedMessage(fiscalMessage("451", "t=1")));
+}
+
+} // namespace
