@@ -1,0 +1,188 @@
+#include "httpcall.h"
+#include "sandboxfixture.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <arpa/inet.h>
+#include <csignal>
+#include <ctime>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// The real program, started on a free port.
+class SandboxProgram {
+public:
+    ~SandboxProgram() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+
+    // Starts it and reads the first line; false when no line came in time.
+    bool start(const QStringList &arguments) {
+        process.start(QStringLiteral(SANDBOX_EXECUTABLE), arguments);
+        if (!process.waitForStarted(5000))
+            return false;
+        for (int i = 0; i < 50 && !process.canReadLine(); ++i)
+            process.waitForReadyRead(100);
+        firstLine = QString::fromUtf8(process.readLine()).trimmed();
+        return !firstLine.isEmpty();
+    }
+
+    // Stops it with the signal and returns its exit code, -1 when it did not end well.
+    int stop(int signal) {
+        kill(static_cast<pid_t>(process.processId()), signal);
+        if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return process.exitCode();
+    }
+
+    QString allOutput() {
+        return firstLine + QString::fromUtf8(process.readAllStandardOutput()) +
+               QString::fromUtf8(process.readAllStandardError());
+    }
+
+    QProcess process;
+    QString firstLine;
+};
+
+struct Finished {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+Finished runToEnd(const QStringList &arguments) {
+    QProcess process;
+    process.start(QStringLiteral(SANDBOX_EXECUTABLE), arguments);
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return {-1, {}, {}};
+    }
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST(SandboxProgram, ServesOnItsFirstLineAddressAndKeepsSecretsOutOfItsOutput) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString keyPath = dir.filePath("key");
+    QFile keyFile(keyPath);
+    ASSERT_TRUE(keyFile.open(QIODevice::WriteOnly));
+    keyFile.write("file-secret-123\n");
+    keyFile.close();
+
+    SandboxProgram program;
+    ASSERT_TRUE(program.start({"--listen", "127.0.0.1:0", "--secret-key-file", keyPath,
+                               "--base-path", "/api/v1", "--service-id", "5", "--merchant-user-id",
+                               "42", "--string-ids"}));
+    const auto match = QRegularExpression("^listening on (http://127\\.0\\.0\\.1:[0-9]+/api/v1/)$")
+                           .match(program.firstLine);
+    ASSERT_TRUE(match.hasMatch()) << program.firstLine.toStdString();
+    const std::string base = match.captured(1).toStdString();
+
+    HttpCall token;
+    token.url = base;
+    const std::string otp = perform(token).json().value("otp").toString().toStdString();
+    ASSERT_FALSE(otp.empty());
+
+    const std::string auth = makeAuth(std::time(nullptr), "42", "file-secret-123");
+    HttpCall payment;
+    payment.method = "POST";
+    payment.url = base + "click_pass/payment";
+    payment.headers = {"Accept: application/json", "Content-Type: application/json",
+                       "Auth: " + auth};
+    payment.body =
+        R"({"service_id":"5","otp_data":")" + otp + R"(","amount":"10.00","cashbox_code":"K"})";
+    const HttpOutcome paid = perform(payment);
+    EXPECT_EQ(paid.json().value("error_code").toInt(-1), 0) << paid.body;
+    EXPECT_TRUE(paid.json().value("payment_id").isString());
+
+    EXPECT_EQ(program.stop(SIGTERM), 0);
+    const QString output = program.allOutput();
+    EXPECT_TRUE(output.contains("GET /api/v1/ -> ok token issued")) << output.toStdString();
+    EXPECT_TRUE(output.contains("POST /api/v1/click_pass/payment -> ok payment"));
+    for (const std::string &secret : {std::string("file-secret-123"), auth, otp})
+        EXPECT_FALSE(output.contains(QString::fromStdString(secret))) << secret;
+}
+
+TEST(SandboxProgram, StopsOnSigint) {
+    SandboxProgram program;
+    ASSERT_TRUE(program.start({}));
+    EXPECT_TRUE(program.firstLine.startsWith("listening on http://127.0.0.1:"));
+    EXPECT_EQ(program.stop(SIGINT), 0);
+}
+
+TEST(SandboxProgram, HelpNamesEveryFaultAndWhenItApplies) {
+    const Finished help = runToEnd({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    for (const char *fault : {"hang", "drop", "garbage", "empty", "http500"}) {
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n  %1\\s.*before or after\\n").arg(fault))
+                        .match(help.out)
+                        .hasMatch())
+            << fault;
+    }
+    EXPECT_TRUE(QRegularExpression("\\n  refuse\\s.*before only\\n").match(help.out).hasMatch());
+    EXPECT_TRUE(help.out.contains("-14"));
+}
+
+struct UsageCase {
+    const char *name;
+    QStringList arguments;
+};
+
+void PrintTo(const UsageCase &c, std::ostream *out) {
+    *out << c.name;
+}
+
+class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, ExitWithTwoAndSayWhy) {
+    const Finished run = runToEnd(GetParam().arguments);
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_FALSE(run.err.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, UsageErrors,
+    ::testing::Values(UsageCase{"unknownOption", {"--bogus"}},
+                      UsageCase{"missingValue", {"--listen"}},
+                      UsageCase{"noPort", {"--listen", "127.0.0.1"}},
+                      UsageCase{"portTooBig", {"--listen", "127.0.0.1:99999"}},
+                      UsageCase{"zeroWindow", {"--confirm-window", "0"}},
+                      UsageCase{"letterInServiceId", {"--service-id", "7a"}},
+                      UsageCase{"colonInUser", {"--merchant-user-id", "a:b"}},
+                      UsageCase{"relativeBasePath", {"--base-path", "api"}},
+                      UsageCase{"emptyKey", {"--secret-key", ""}},
+                      UsageCase{"twoKeys", {"--secret-key", "a", "--secret-key-file", "/dev/null"}},
+                      UsageCase{"missingKeyFile", {"--secret-key-file", "/nonexistent/key"}}),
+    [](const ::testing::TestParamInfo<UsageCase> &info) { return std::string(info.param.name); });
+
+TEST(SandboxProgram, ListensOnlyWhereToldAndFailsWhenThatIsTaken) {
+    const int taken = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(taken, reinterpret_cast<sockaddr *>(&where), sizeof where), 0);
+    ASSERT_EQ(listen(taken, 1), 0);
+    socklen_t length = sizeof where;
+    getsockname(taken, reinterpret_cast<sockaddr *>(&where), &length);
+    const Finished run =
+        runToEnd({"--listen", QStringLiteral("127.0.0.1:%1").arg(ntohs(where.sin_port))});
+    close(taken);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("cannot listen")) << run.err.toStdString();
+
+    const Finished notAnAddress = runToEnd({"--listen", "example.org:0"});
+    EXPECT_EQ(notAnAddress.exitCode, 1);
+}
+
+} // namespace

@@ -1,0 +1,297 @@
+#include "sandboxfixture.h"
+
+#include <QJsonDocument>
+
+#include <functional>
+#include <thread>
+
+namespace {
+
+int errorCode(const HttpOutcome &reply) {
+    return reply.json().value("error_code").toInt(12345);
+}
+
+class FaultFixture : public SandboxFixture {
+public:
+    using SandboxFixture::authNow;
+    using SandboxFixture::ledger;
+    using SandboxFixture::ledgerEntry;
+    using SandboxFixture::pay;
+    using SandboxFixture::serviceUrl;
+    using SandboxFixture::setConfirmation;
+
+    void addFault(const std::string &order) {
+        const HttpOutcome reply = control("POST", "fault", order);
+        ASSERT_EQ(reply.status, 200) << reply.body;
+    }
+
+    // The outcome logged for the latest request to exactly this path.
+    std::string lastOutcome(const std::string &path) {
+        std::string outcome;
+        for (const QJsonValue &entry : requests()) {
+            if (entry.toObject().value("path").toString().toStdString() == path)
+                outcome = entry.toObject().value("outcome").toString().toStdString();
+        }
+        return outcome;
+    }
+
+    std::string stateOf(const std::string &id) {
+        return ledgerEntry(QString::fromStdString(id)).value("state").toString().toStdString();
+    }
+
+    std::string madePayment(bool confirmation) {
+        setConfirmation(confirmation);
+        return idOf(pay("4.20", "prepared-token")).toStdString();
+    }
+
+    // A signed request with a client timeout, so that a held connection ends the call.
+    HttpOutcome signedCall(const std::string &method, const std::string &path,
+                           const std::optional<std::string> &body, long timeoutMs) {
+        HttpCall request;
+        request.method = method;
+        request.url = serviceUrl(path);
+        request.headers = {"Accept: application/json", "Content-Type: application/json",
+                           "Auth: " + authNow()};
+        request.body = body;
+        request.timeoutMs = timeoutMs;
+        return perform(request);
+    }
+};
+
+// One kind of service request: how to make it ready, send it, and see that it was carried out.
+struct Scenario {
+    const char *request;
+    std::function<std::string(FaultFixture &)> prepare;
+    std::function<HttpOutcome(FaultFixture &, const std::string &, long)> send;
+    std::function<bool(FaultFixture &, const std::string &)> carriedOut;
+};
+
+const std::vector<Scenario> &scenarios() {
+    static const std::vector<Scenario> all = {
+        {"payment", [](FaultFixture &) { return std::string(); },
+         [](FaultFixture &f, const std::string &, long timeout) {
+             return f.signedCall("POST", "click_pass/payment",
+                                 std::string(R"({"service_id":"77","otp_data":"fault-token",)"
+                                             R"("amount":"7.00","cashbox_code":"K"})"),
+                                 timeout);
+         },
+         [](FaultFixture &f, const std::string &) {
+             return f.ledger().value("payments").toArray().size() == 1;
+         }},
+        {"confirm", [](FaultFixture &f) { return f.madePayment(true); },
+         [](FaultFixture &f, const std::string &id, long timeout) {
+             return f.signedCall("POST", "click_pass/confirm",
+                                 R"({"service_id":"77","payment_id":")" + id + R"("})", timeout);
+         },
+         [](FaultFixture &f, const std::string &id) { return f.stateOf(id) == "confirmed"; }},
+        {"confirmation", [](FaultFixture &) { return std::string(); },
+         [](FaultFixture &f, const std::string &, long timeout) {
+             return f.signedCall("PUT", "click_pass/confirmation/77", std::string("{}"), timeout);
+         },
+         [](FaultFixture &f, const std::string &) {
+             return f.ledger().value("confirmation_mode").toString() == "on";
+         }},
+        {"reversal", [](FaultFixture &f) { return f.madePayment(false); },
+         [](FaultFixture &f, const std::string &id, long timeout) {
+             return f.signedCall("DELETE", "payment/reversal/77/" + id, std::nullopt, timeout);
+         },
+         [](FaultFixture &f, const std::string &id) { return f.stateOf(id) == "reversed"; }},
+        {"ofd", [](FaultFixture &f) { return f.madePayment(false); },
+         [](FaultFixture &f, const std::string &id, long timeout) {
+             return f.signedCall("POST", "payment/ofd_data/submit_qrcode",
+                                 R"({"service_id":77,"payment_id":)" + id + R"(,"qrcode":"QR"})",
+                                 timeout);
+         },
+         [](FaultFixture &f, const std::string &id) {
+             return f.ledgerEntry(QString::fromStdString(id)).value("qr").toString() == "QR";
+         }},
+        {"token", [](FaultFixture &) { return std::string(); },
+         [](FaultFixture &f, const std::string &, long timeout) {
+             HttpCall request;
+             request.url = f.serviceUrl("");
+             request.timeoutMs = timeout;
+             return perform(request);
+         },
+         [](FaultFixture &f, const std::string &) {
+             return f.lastOutcome("/v2/merchant/").rfind("ok token issued", 0) == 0;
+         }},
+    };
+    return all;
+}
+
+// What the client must see for each fault.
+void expectFaultSeen(const std::string &fault, const HttpOutcome &reply) {
+    if (fault == "hang") {
+        EXPECT_EQ(reply.code, CURLE_OPERATION_TIMEDOUT);
+        EXPECT_TRUE(reply.body.empty());
+    } else if (fault == "drop") {
+        EXPECT_EQ(reply.code, CURLE_GOT_NOTHING);
+        EXPECT_TRUE(reply.body.empty());
+    } else if (fault == "garbage") {
+        ASSERT_EQ(reply.code, CURLE_OK);
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_FALSE(reply.body.empty());
+        QJsonParseError error;
+        QJsonDocument::fromJson(QByteArray::fromStdString(reply.body), &error);
+        EXPECT_NE(error.error, QJsonParseError::NoError) << reply.body;
+    } else if (fault == "empty") {
+        ASSERT_EQ(reply.code, CURLE_OK);
+        EXPECT_EQ(reply.status, 200);
+        EXPECT_TRUE(reply.body.empty());
+    } else if (fault == "http500") {
+        ASSERT_EQ(reply.code, CURLE_OK);
+        EXPECT_EQ(reply.status, 500);
+    } else if (fault == "refuse") {
+        ASSERT_EQ(reply.code, CURLE_OK);
+        EXPECT_EQ(errorCode(reply), -90);
+        EXPECT_FALSE(reply.json().value("error_note").toString().isEmpty());
+    } else {
+        FAIL() << "no expectation for " << fault;
+    }
+}
+
+struct FaultCase {
+    std::size_t scenario;
+    std::string fault;
+    std::string when;
+};
+
+void PrintTo(const FaultCase &c, std::ostream *out) {
+    *out << scenarios()[c.scenario].request << " " << c.fault << " " << c.when;
+}
+
+std::vector<FaultCase> allCases() {
+    std::vector<FaultCase> cases;
+    for (std::size_t s = 0; s < scenarios().size(); ++s) {
+        for (const char *fault : {"hang", "drop", "garbage", "empty", "http500", "refuse"}) {
+            for (const char *when : {"before", "after"}) {
+                if (std::string(fault) != "refuse" || std::string(when) != "after")
+                    cases.push_back({s, fault, when});
+            }
+        }
+    }
+    return cases;
+}
+
+class FaultMatrix : public FaultFixture, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(FaultMatrix, ClientSeesTheFaultAndTheServiceActsOnlyAfter) {
+    const Scenario &scenario = scenarios()[GetParam().scenario];
+    const std::string id = scenario.prepare(*this);
+    addFault(std::string(R"({"request":")") + scenario.request + R"(","fault":")" +
+             GetParam().fault + R"(","when":")" + GetParam().when + R"("})");
+
+    const HttpOutcome faulted = scenario.send(*this, id, 1000);
+    expectFaultSeen(GetParam().fault, faulted);
+    const bool after = GetParam().when == "after";
+    EXPECT_EQ(scenario.carriedOut(*this, id), after);
+
+    if (!after) {
+        // The fault is used up: the same request now goes through.
+        const HttpOutcome retried = scenario.send(*this, id, 5000);
+        EXPECT_EQ(retried.code, CURLE_OK);
+        EXPECT_NE(errorCode(retried), -90);
+        EXPECT_TRUE(scenario.carriedOut(*this, id));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FaultMatrix, ::testing::ValuesIn(allCases()),
+                         [](const ::testing::TestParamInfo<FaultCase> &info) {
+                             return std::string(scenarios()[info.param.scenario].request) + "_" +
+                                    info.param.fault + "_" + info.param.when;
+                         });
+
+using FaultPlanFixture = FaultFixture;
+
+TEST_F(FaultPlanFixture, CountCoversThatManyRequestsOfThatKindOnly) {
+    addFault(R"({"request":"payment","fault":"refuse","count":2})");
+    EXPECT_EQ(errorCode(pay("1.00", "a")), -90);
+    // Another kind of request is not touched and does not use the count up.
+    EXPECT_EQ(errorCode(setConfirmation(false)), 0);
+    EXPECT_EQ(errorCode(pay("1.00", "a")), -90);
+    EXPECT_EQ(errorCode(pay("1.00", "a")), 0);
+}
+
+TEST_F(FaultPlanFixture, AnyMeansEveryServiceRequestButNotTheSandboxEndpoints) {
+    addFault(R"({"request":"any","fault":"http500","count":2})");
+    EXPECT_EQ(ledger().value("payments").toArray().size(), 0);
+    EXPECT_EQ(setConfirmation(true).status, 500);
+    EXPECT_EQ(pay("1.00", "a").status, 500);
+    EXPECT_EQ(errorCode(pay("1.00", "a")), 0);
+}
+
+TEST_F(FaultPlanFixture, OrdersAreUsedInTheOrderGiven) {
+    addFault(R"({"request":"payment","fault":"garbage"})");
+    addFault(R"({"request":"payment","fault":"empty"})");
+    EXPECT_FALSE(pay("1.00", "a").body.empty());
+    EXPECT_TRUE(pay("1.00", "a").body.empty());
+    EXPECT_EQ(errorCode(pay("1.00", "a")), 0);
+}
+
+TEST_F(FaultPlanFixture, AfterFaultIsLoggedWithWhatWasDone) {
+    setConfirmation(true);
+    const std::string id = idOf(pay("1.00", "a")).toStdString();
+    addFault(R"({"request":"confirm","fault":"drop","when":"after"})");
+    EXPECT_EQ(confirm(id).code, CURLE_GOT_NOTHING);
+    EXPECT_EQ(lastOutcome("/v2/merchant/click_pass/confirm"),
+              "ok confirm " + id + " confirmed, then fault drop after");
+}
+
+struct BadOrder {
+    const char *name;
+    const char *body;
+};
+
+class BadOrders : public FaultFixture, public ::testing::WithParamInterface<BadOrder> {};
+
+TEST_P(BadOrders, AreRefusedAndLeaveThePlanAlone) {
+    const HttpOutcome reply = control("POST", "fault", GetParam().body);
+    EXPECT_EQ(reply.status, 400);
+    EXPECT_FALSE(reply.json().value("error").toString().isEmpty());
+    EXPECT_EQ(errorCode(pay("1.00", "a")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BadOrders,
+    ::testing::Values(
+        BadOrder{"notJson", "refuse"},
+        BadOrder{"unknownRequest", R"({"request":"refund","fault":"drop"})"},
+        BadOrder{"unknownFault", R"({"request":"payment","fault":"slow"})"},
+        BadOrder{"noFault", R"({"request":"payment"})"},
+        BadOrder{"zeroCount", R"({"request":"payment","fault":"drop","count":0})"},
+        BadOrder{"textCount", R"({"request":"payment","fault":"drop","count":"2"})"},
+        BadOrder{"halfCount", R"({"request":"payment","fault":"drop","count":1.5})"},
+        BadOrder{"unknownWhen", R"({"request":"payment","fault":"drop","when":"later"})"},
+        BadOrder{"refuseAfter", R"({"request":"payment","fault":"refuse","when":"after"})"}),
+    [](const ::testing::TestParamInfo<BadOrder> &info) { return std::string(info.param.name); });
+
+TEST_F(FaultPlanFixture, HeldConnectionIsLetGoAtTheHangLimit) {
+    sandbox::HttpLimits shortHang = testLimits();
+    shortHang.hangLimit = std::chrono::milliseconds(200);
+    start(settings, shortHang);
+    addFault(R"({"request":"token","fault":"hang"})");
+    HttpCall request;
+    request.url = serviceUrl("");
+    request.timeoutMs = 4000;
+    // Closed by the server, not timed out by the client.
+    EXPECT_EQ(perform(request).code, CURLE_GOT_NOTHING);
+}
+
+TEST_F(FaultPlanFixture, StoppingTheServerEndsAHeldConnection) {
+    addFault(R"({"request":"token","fault":"hang"})");
+    HttpOutcome held;
+    std::thread client([this, &held] {
+        HttpCall request;
+        request.url = serviceUrl("");
+        request.timeoutMs = 4000;
+        held = perform(request);
+    });
+    // Wait, bounded, until the sandbox has the request in hand.
+    for (int i = 0; i < 200 && lastOutcome("/v2/merchant/") != "fault hang before"; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    server->stop();
+    client.join();
+    EXPECT_EQ(held.code, CURLE_GOT_NOTHING);
+}
+
+} // namespace

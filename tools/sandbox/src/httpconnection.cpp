@@ -1,0 +1,173 @@
+#include "httpconnection.h"
+
+#include "httprequesthead.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace sandbox {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+enum class Wait { Ready, TimedOut, Woken, Failed };
+
+Wait waitFor(int fd, short events, int wakeFd, Clock::time_point deadline) {
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return Wait::TimedOut;
+        pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
+        const int ready = poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 1000)));
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            return Wait::Failed;
+        }
+        if (fds[1].revents != 0)
+            return Wait::Woken;
+        if (fds[0].revents != 0)
+            return Wait::Ready;
+    }
+}
+
+// Appends what arrives to buffer; false when the peer closed, failed or time ran out.
+bool receiveSome(int fd, int wakeFd, Clock::time_point deadline, std::string &buffer) {
+    if (waitFor(fd, POLLIN, wakeFd, deadline) != Wait::Ready)
+        return false;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = recv(fd, chunk, sizeof chunk, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        buffer.append(chunk, static_cast<std::size_t>(got));
+        return true;
+    }
+}
+
+bool sendAll(int fd, int wakeFd, Clock::time_point deadline, const std::string &bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        if (waitFor(fd, POLLOUT, wakeFd, deadline) != Wait::Ready)
+            return false;
+        const ssize_t done = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done <= 0)
+            return false;
+        sent += static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+// Waits until the peer closes, sending nothing; whatever it sends is discarded.
+void holdUntilPeerCloses(int fd, int wakeFd, Clock::time_point deadline) {
+    std::string discarded;
+    while (receiveSome(fd, wakeFd, deadline, discarded))
+        discarded.clear();
+}
+
+void sendAndClose(int fd, int wakeFd, const HttpResponse &response) {
+    const auto deadline = Clock::now() + std::chrono::seconds(10);
+    if (sendAll(fd, wakeFd, deadline, serializeResponse(response))) {
+        // Let the client read the reply before the socket goes; closing with
+        // unread input would reset the connection and could eat the reply.
+        shutdown(fd, SHUT_WR);
+        holdUntilPeerCloses(fd, wakeFd, Clock::now() + std::chrono::seconds(1));
+    }
+}
+
+HttpResponse plainReply(int status, const std::string &text) {
+    HttpResponse response;
+    response.status = status;
+    response.contentType = "text/plain; charset=utf-8";
+    response.body = text + "\n";
+    return response;
+}
+
+// Reads the head and the body; a response with a non-zero status when refused.
+bool readRequest(int fd, int wakeFd, const HttpLimits &limits, HttpRequest &request,
+                 HttpResponse &refusal) {
+    const auto deadline = Clock::now() + limits.readTimeout;
+    std::string buffer;
+    std::size_t headEnd;
+    while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
+        if (buffer.size() > limits.maxHeadBytes) {
+            refusal = plainReply(431, "request head too large");
+            return false;
+        }
+        if (!receiveSome(fd, wakeFd, deadline, buffer)) {
+            refusal = HttpResponse::dropped();
+            return false;
+        }
+    }
+    if (headEnd > limits.maxHeadBytes) {
+        refusal = plainReply(431, "request head too large");
+        return false;
+    }
+    HttpRequestHead head = parseRequestHead(buffer.substr(0, headEnd), limits.maxBodyBytes);
+    request = std::move(head.request);
+    if (head.errorStatus != 0) {
+        refusal = plainReply(head.errorStatus, head.errorText);
+        return false;
+    }
+    std::string body = buffer.substr(headEnd + 4);
+    if (head.expectContinue && body.size() < head.contentLength &&
+        !sendAll(fd, wakeFd, deadline, "HTTP/1.1 100 Continue\r\n\r\n")) {
+        refusal = HttpResponse::dropped();
+        return false;
+    }
+    while (body.size() < head.contentLength) {
+        if (!receiveSome(fd, wakeFd, deadline, body)) {
+            refusal = HttpResponse::dropped();
+            return false;
+        }
+    }
+    if (body.size() > head.contentLength) {
+        refusal = plainReply(400, "more bytes than Content-Length");
+        return false;
+    }
+    request.body = std::move(body);
+    return true;
+}
+
+void deliver(int fd, int wakeFd, const HttpLimits &limits, const HttpResponse &response) {
+    switch (response.delivery) {
+    case HttpResponse::Delivery::Send:
+        sendAndClose(fd, wakeFd, response);
+        break;
+    case HttpResponse::Delivery::Drop:
+        break;
+    case HttpResponse::Delivery::Hang:
+        holdUntilPeerCloses(fd, wakeFd, Clock::now() + limits.hangLimit);
+        break;
+    }
+}
+
+} // namespace
+
+void serveConnection(int fd, int wakeFd, const HttpLimits &limits, const HttpHandler &handler,
+                     const HttpRejectObserver &onReject) {
+    HttpRequest request;
+    HttpResponse refusal;
+    if (readRequest(fd, wakeFd, limits, request, refusal)) {
+        deliver(fd, wakeFd, limits, handler(request));
+    } else {
+        // A client that went away before finishing its request gets nothing.
+        if (refusal.delivery == HttpResponse::Delivery::Send) {
+            if (onReject)
+                onReject(request.method, request.target, refusal.status);
+            sendAndClose(fd, wakeFd, refusal);
+        }
+    }
+    close(fd);
+}
+
+} // namespace sandbox

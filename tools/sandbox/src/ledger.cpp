@@ -1,0 +1,120 @@
+#include "ledger.h"
+
+namespace sandbox {
+
+const char *paymentStateName(PaymentState state) {
+    switch (state) {
+    case PaymentState::Pending:
+        return "pending";
+    case PaymentState::Confirmed:
+        return "confirmed";
+    case PaymentState::Reversed:
+        return "reversed";
+    case PaymentState::Expired:
+        return "expired";
+    }
+    return "unknown";
+}
+
+std::optional<std::uint64_t> parsePaymentId(const QString &text) {
+    if (text.isEmpty() || text.size() > 19)
+        return std::nullopt;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    return text.toULongLong();
+}
+
+Ledger::Ledger(std::chrono::milliseconds confirmWindow)
+    : confirmWindow(confirmWindow) {}
+
+Payment Ledger::addPayment(std::int64_t amountMinor, const QString &amount, const QString &cashbox,
+                           std::int64_t nowMs) {
+    Payment payment;
+    payment.id = nextId++;
+    payment.amountMinor = amountMinor;
+    payment.amount = amount;
+    payment.cashbox = cashbox;
+    payment.state = confirmationOn ? PaymentState::Pending : PaymentState::Confirmed;
+    payment.createdMs = nowMs;
+    byId[payment.id] = payment;
+    return payment;
+}
+
+LedgerResult Ledger::confirm(const QString &paymentId, std::int64_t nowMs) {
+    const auto id = parsePaymentId(paymentId);
+    Payment *payment = id ? find(*id, nowMs) : nullptr;
+    if (payment == nullptr)
+        return {Refusal::UnknownPayment, {}};
+    switch (payment->state) {
+    case PaymentState::Reversed:
+        return {Refusal::PaymentReversed, *payment};
+    case PaymentState::Expired:
+        return {Refusal::PaymentExpired, *payment};
+    case PaymentState::Pending:
+        payment->state = PaymentState::Confirmed;
+        break;
+    case PaymentState::Confirmed:
+        // Confirming twice charges nothing more.
+        break;
+    }
+    return {std::nullopt, *payment};
+}
+
+LedgerResult Ledger::reverse(const QString &paymentId, std::int64_t nowMs) {
+    const auto id = parsePaymentId(paymentId);
+    Payment *payment = id ? find(*id, nowMs) : nullptr;
+    if (payment == nullptr)
+        return {Refusal::UnknownPayment, {}};
+    switch (payment->state) {
+    case PaymentState::Reversed:
+        return {Refusal::PaymentReversed, *payment};
+    case PaymentState::Expired:
+        return {Refusal::PaymentExpired, *payment};
+    case PaymentState::Pending:
+    case PaymentState::Confirmed:
+        payment->state = PaymentState::Reversed;
+        break;
+    }
+    return {std::nullopt, *payment};
+}
+
+LedgerResult Ledger::attachQr(std::uint64_t paymentId, const QString &qr, std::int64_t nowMs) {
+    Payment *payment = find(paymentId, nowMs);
+    if (payment == nullptr)
+        return {Refusal::UnknownPayment, {}};
+    payment->qr = qr;
+    return {std::nullopt, *payment};
+}
+
+std::vector<Payment> Ledger::payments(std::int64_t nowMs) {
+    std::vector<Payment> all;
+    all.reserve(byId.size());
+    for (auto &entry : byId) {
+        expireIfDue(entry.second, nowMs);
+        all.push_back(entry.second);
+    }
+    return all;
+}
+
+void Ledger::clear() {
+    byId.clear();
+    confirmationOn = false;
+}
+
+Payment *Ledger::find(std::uint64_t paymentId, std::int64_t nowMs) {
+    const auto found = byId.find(paymentId);
+    if (found == byId.end())
+        return nullptr;
+    expireIfDue(found->second, nowMs);
+    return &found->second;
+}
+
+void Ledger::expireIfDue(Payment &payment, std::int64_t nowMs) const {
+    if (payment.state == PaymentState::Pending &&
+        nowMs - payment.createdMs >= confirmWindow.count())
+        payment.state = PaymentState::Expired;
+}
+
+} // namespace sandbox
