@@ -1,0 +1,49 @@
+#include "jsonhttp.h"
+
+#include <QJsonDocument>
+
+#include <httplib.h>
+
+namespace e2e {
+
+namespace {
+
+httplib::Client loopbackClient(quint16 port) {
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(2, 0);
+    client.set_read_timeout(5, 0);
+    client.set_write_timeout(5, 0);
+    return client;
+}
+
+HttpReply toReply(const httplib::Result &result) {
+    HttpReply reply;
+    if (result) {
+        reply.status = result->status;
+        reply.body = QByteArray::fromStdString(result->body);
+    }
+    return reply;
+}
+
+} // namespace
+
+std::optional<QJsonObject> HttpReply::json() const {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+HttpReply httpGet(quint16 port, const QString &path) {
+    httplib::Client client = loopbackClient(port);
+    return toReply(client.Get(path.toStdString().c_str()));
+}
+
+HttpReply httpPost(quint16 port, const QString &path, const QJsonObject &body) {
+    httplib::Client client = loopbackClient(port);
+    const std::string text = QJsonDocument(body).toJson(QJsonDocument::Compact).toStdString();
+    return toReply(client.Post(path.toStdString().c_str(), text, "application/json"));
+}
+
+} // namespace e2e

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "jsonhttp.h"
+#include "tillroot.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <optional>
+
+namespace e2e {
+
+struct SandboxOptions {
+    QByteArray secretKey = "e2e-secret-key";
+    QString serviceId = "77";
+    QString merchantUserId = "1001";
+    bool stringIds = false;
+    QStringList extraArguments; // further clickpass-sandbox options, as they stand
+};
+
+// A clickpass-sandbox of its own on 127.0.0.1, a free port. Its output goes
+// to files, so a long run never blocks on a full pipe.
+class SandboxProcess {
+public:
+    SandboxProcess() = default;
+    ~SandboxProcess();
+    SandboxProcess(const SandboxProcess &) = delete;
+    SandboxProcess &operator=(const SandboxProcess &) = delete;
+
+    // Starts it and waits (bounded) for its "listening on" line. The key is
+    // handed over in a mode-0600 file, never on the command line.
+    bool start(const SandboxOptions &options = {});
+    void stop();
+    bool isRunning() const;
+
+    QString error() const { return problem; }
+    const SandboxOptions &options() const { return started; }
+
+    QString url() const { return serviceUrl; } // http://127.0.0.1:PORT/v2/merchant/
+    QString baseUrl() const;                   // http://127.0.0.1:PORT
+    quint16 port() const { return boundPort; }
+
+    // Settings that point the plugin at this sandbox with its credentials.
+    PluginSettings pluginSettings(bool confirmMode) const;
+
+    // GET /_sandbox/ledger and /_sandbox/requests; nothing when there is no answer.
+    std::optional<QJsonObject> ledger() const;
+    std::optional<QJsonObject> requests() const;
+    QJsonArray payments() const; // the ledger's "payments", empty when unreachable
+    std::optional<QJsonObject> payment(const QString &id) const;
+
+    // POST /_sandbox/fault and /_sandbox/reset; true when the sandbox took it.
+    bool fault(const QString &request, const QString &fault, int count = 1,
+               const QString &when = QStringLiteral("before")) const;
+    bool reset() const;
+
+    // What it printed: the "listening on" line, then one line per request.
+    QByteArray standardOutput() const;
+    QByteArray standardError() const;
+
+private:
+    QString outputPath(const char *name) const;
+
+    SandboxOptions started;
+    std::unique_ptr<QTemporaryDir> workDir;
+    std::unique_ptr<QProcess> process;
+    QString serviceUrl;
+    quint16 boundPort = 0;
+    QString problem;
+};
+
+} // namespace e2e

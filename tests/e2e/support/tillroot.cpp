@@ -1,0 +1,43 @@
+#include "tillroot.h"
+
+#include "filemode.h"
+
+namespace e2e {
+
+namespace {
+
+void addLine(QByteArray &out, const char *key, const std::optional<QString> &value) {
+    if (value)
+        out += QByteArray(key) + '=' + value->toUtf8() + '\n';
+}
+
+} // namespace
+
+QByteArray PluginSettings::fileContent() const {
+    QByteArray out = "[Main]\n";
+    addLine(out, "url", url);
+    addLine(out, "secretKey", secretKey);
+    addLine(out, "merchantUserId", merchantUserId);
+    addLine(out, "serviceId", serviceId);
+    if (confirmMode)
+        addLine(out, "confirmMode", QString(*confirmMode ? "true" : "false"));
+    if (timeout)
+        addLine(out, "timeout", QString::number(*timeout));
+    if (paymentProvider)
+        addLine(out, "paymentProvider", QString::number(*paymentProvider));
+    return out;
+}
+
+QString TillRoot::settingsPath() const {
+    return directory.filePath("tillstore/cash/paysystems/clickpass/clickpass.conf");
+}
+
+bool TillRoot::writeSettings(const PluginSettings &settings, mode_t mode) const {
+    return writeSettingsText(settings.fileContent(), mode);
+}
+
+bool TillRoot::writeSettingsText(const QByteArray &content, mode_t mode) const {
+    return isValid() && writeFileWithMode(settingsPath(), content, mode);
+}
+
+} // namespace e2e

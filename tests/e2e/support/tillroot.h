@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <optional>
+
+#include <sys/types.h>
+
+namespace e2e {
+
+// The seven keys of the plugin's settings file; a key left unset is not
+// written, so the plugin's default applies.
+struct PluginSettings {
+    std::optional<QString> url;
+    std::optional<QString> secretKey;
+    std::optional<QString> merchantUserId;
+    std::optional<QString> serviceId;
+    std::optional<bool> confirmMode;
+    std::optional<int> timeout;
+    std::optional<int> paymentProvider;
+
+    // The [Main] section as the settings file holds it.
+    QByteArray fileContent() const;
+};
+
+// A temporary till store root for pos-host --root, removed with the object.
+class TillRoot {
+public:
+    TillRoot() = default;
+    TillRoot(const TillRoot &) = delete;
+    TillRoot &operator=(const TillRoot &) = delete;
+
+    bool isValid() const { return directory.isValid(); }
+    QString path() const { return directory.path(); }
+    // ROOT/tillstore/cash/paysystems/clickpass/clickpass.conf
+    QString settingsPath() const;
+
+    bool writeSettings(const PluginSettings &settings, mode_t mode = 0600) const;
+    bool writeSettingsText(const QByteArray &content, mode_t mode = 0600) const;
+
+private:
+    QTemporaryDir directory;
+};
+
+} // namespace e2e
