@@ -1,0 +1,127 @@
+#include "e2e.h"
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+QJsonObject messageOf(const PosHostRun &run) {
+    return run.json().value_or(QJsonObject()).value("message").toObject();
+}
+
+PosHostRun payThrough(const TillRoot &root, const QString &token) {
+    return runPosHostWithPlugin(root.path(), {"--log-level", "debug", "pay", "--sum", "100",
+                                              "--token", token, "--cashbox", "CB-1"});
+}
+
+TEST(ServiceFailure, WrongSecretKeyIsRefusedWithAClearMessageAndTakesNoMoney) {
+    SandboxProcess sandbox;
+    ASSERT_TRUE(sandbox.start()) << qPrintable(sandbox.error());
+    TillRoot root;
+    PluginSettings settings = sandbox.pluginSettings(true);
+    const QString wrongKey = "not-the-merchant-key-5c1e";
+    settings.secretKey = wrongKey;
+    ASSERT_TRUE(root.writeSettings(settings));
+
+    const PosHostRun run = payThrough(root, freshToken());
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_TRUE(run.json().has_value()) << run.standardError.constData();
+    EXPECT_FALSE(run.json()->value("success").toBool());
+    EXPECT_NE(run.json()->value("code").toInt(), 0);
+    EXPECT_EQ(messageOf(run).value("ru").toString(), "Неверная подпись запроса");
+    EXPECT_TRUE(run.standardError.contains("Неверная подпись запроса"));
+    EXPECT_TRUE(sandbox.payments().isEmpty());
+    EXPECT_FALSE(run.standardError.contains(wrongKey.toUtf8()));
+    EXPECT_FALSE(run.standardOutput.contains(wrongKey.toUtf8()));
+}
+
+TEST(ServiceFailure, UnreachableServiceGivesConnectionMessage) {
+    const quint16 port = closedLoopbackPort();
+    ASSERT_NE(port, 0);
+    TillRoot root;
+    PluginSettings settings;
+    settings.url = QString("http://127.0.0.1:%1/v2/merchant/").arg(port);
+    settings.secretKey = "k";
+    settings.merchantUserId = "1001";
+    settings.serviceId = "77";
+    settings.timeout = 2;
+    ASSERT_TRUE(root.writeSettings(settings));
+
+    const PosHostRun run = payThrough(root, freshToken());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_TRUE(run.json().has_value()) << run.standardError.constData();
+    EXPECT_FALSE(run.json()->value("success").toBool());
+    EXPECT_EQ(run.json()->value("rrn").toString(), "");
+    EXPECT_EQ(messageOf(run).value("id").toString(), "restClientConnectionError");
+    EXPECT_EQ(messageOf(run).value("ru").toString(), "Нет связи с сервером");
+
+    const PosHostRun cancel = runPosHostWithPlugin(root.path(), {"cancel", "--rrn", "4710103925"});
+    EXPECT_EQ(cancel.exitCode, 1);
+    EXPECT_EQ(messageOf(cancel).value("ru").toString(), "Нет связи с сервером");
+
+    const PosHostRun ofd =
+        runPosHostWithPlugin(root.path(), {"send-ofd", "--rrn", "4710103925", "--qr", "q"});
+    EXPECT_EQ(ofd.exitCode, 1);
+    EXPECT_EQ(ofd.json(), (QJsonObject{{"delivered", false}}));
+}
+
+// Neither the token, the key nor the Auth value may show in what the programs print.
+TEST(Secrecy, NoSecretInAnyOutputOfAFullSession) {
+    SandboxOptions options;
+    options.secretKey = "merchant-secret-7f3a9d";
+    SandboxProcess sandbox;
+    ASSERT_TRUE(sandbox.start(options)) << qPrintable(sandbox.error());
+    TillRoot root;
+    ASSERT_TRUE(root.writeSettings(sandbox.pluginSettings(true)));
+    PosHostSession session;
+    ASSERT_TRUE(session.start(root.path(), {"--log-level", "debug"}));
+
+    const QString token = freshToken();
+    const auto paid = session.send(payLine(100, token, "CB-1"));
+    ASSERT_TRUE(paid.has_value());
+    ASSERT_TRUE(paid->value("success").toBool());
+    const QString rrn = paid->value("rrn").toString();
+    ASSERT_TRUE(session.send(ofdMessageLine(rrn, "qr")).has_value());
+    ASSERT_TRUE(session.send(payLine(100, token, "CB-1")).has_value()); // refused: used token
+    ASSERT_TRUE(session.send(cancelLine(rrn)).has_value());
+    const QByteArray log = session.standardError();
+    ASSERT_EQ(session.finish(), 0);
+
+    const QByteArray sandboxOutput = sandbox.standardOutput() + sandbox.standardError();
+    EXPECT_TRUE(log.contains("Подтверждение операции")) << "debug lines expected";
+    for (const QByteArray &secret : {token.toUtf8(), options.secretKey}) {
+        EXPECT_FALSE(log.contains(secret)) << secret.constData();
+        EXPECT_FALSE(sandboxOutput.contains(secret)) << secret.constData();
+    }
+    EXPECT_FALSE(log.contains("1001:")) << "an Auth value was logged";
+}
+
+struct ModeCase {
+    mode_t mode;
+    bool warned;
+};
+
+class SettingsModeTest : public ::testing::TestWithParam<ModeCase> {};
+
+TEST_P(SettingsModeTest, SettingsReadableByOthersAreWarnedAbout) {
+    TillRoot root;
+    PluginSettings settings;
+    settings.secretKey = "k";
+    ASSERT_TRUE(root.writeSettings(settings, GetParam().mode));
+    const PosHostRun run = runPosHostWithPlugin(root.path(), {"info"});
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
+    EXPECT_EQ(run.standardError.contains("установите права доступа 600"), GetParam().warned)
+        << run.standardError.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, SettingsModeTest,
+                         ::testing::Values(ModeCase{0600, false}, ModeCase{0400, false},
+                                           ModeCase{0640, true}, ModeCase{0644, true},
+                                           ModeCase{0604, true}),
+                         [](const auto &info) {
+                             return "Mode0" + QString::number(info.param.mode, 8).toStdString();
+                         });
+
+} // namespace
