@@ -26,10 +26,13 @@ int main(int argc, char **argv) {
         return poshost::ExitUsage;
     }
 
+    // Qt reads options of its own ("-plugin", "-platform", ...) from the
+    // arguments it is given; ours are parsed already, so it gets none of them.
+    int qtArgc = 1;
     std::unique_ptr<QCoreApplication> application;
     if (poshost::needsWidgets(parsed.commandLine))
-        application = std::make_unique<QApplication>(argc, argv);
+        application = std::make_unique<QApplication>(qtArgc, argv);
     else
-        application = std::make_unique<QCoreApplication>(argc, argv);
+        application = std::make_unique<QCoreApplication>(qtArgc, argv);
     return poshost::runHost(parsed.commandLine);
 }
