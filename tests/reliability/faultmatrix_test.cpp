@@ -1,0 +1,271 @@
+// Every host-reachable service request under every fault the sandbox can
+// stage, before and after the service acts. One table, one fresh sandbox and
+// pos-host session per case.
+
+#include "e2e.h"
+#include "ledgeragreement.h"
+#include "secretscan.h"
+#include "till.h"
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <vector>
+
+using namespace reliability;
+
+namespace {
+
+constexpr int timeoutSeconds = 2;
+// A correctness bound: the host's thread is back within its timeout.
+constexpr int answerBoundMs = timeoutSeconds * 1000 + 1000;
+// How long to wait for a reply at all, so that an overrun fails instead of hanging.
+constexpr int replyWaitMs = answerBoundMs + 10000;
+constexpr qint32 stagedSum = 1000;
+constexpr qint32 faultedSum = 2345;
+constexpr qint32 recoverySum = 3456;
+
+enum class Operation { FirstPayment, Payment, Cancel, FiscalData };
+
+// What the service holds for the faulted operation's target afterwards.
+enum class Outcome { NoPayment, Pending, Confirmed, Reversed, QrMissing, QrStored };
+
+const char *outcomeName(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::NoPayment:
+        return "no payment";
+    case Outcome::Pending:
+        return "pending";
+    case Outcome::Confirmed:
+        return "confirmed";
+    case Outcome::Reversed:
+        return "reversed";
+    case Outcome::QrMissing:
+        return "no fiscal QR";
+    case Outcome::QrStored:
+        return "fiscal QR stored";
+    }
+    return "?";
+}
+
+struct RequestKind {
+    const char *name;
+    const char *faultRequest; // the sandbox's name for the request
+    Operation operation;      // the host operation that sends it
+    Outcome ifFaultedBefore;
+    Outcome ifFaultedAfter;
+};
+
+// The token request has no row: no host operation sends it.
+const RequestKind requestKinds[] = {
+    {"ConfirmationSwitch", "confirmation", Operation::FirstPayment, Outcome::NoPayment,
+     Outcome::NoPayment},
+    {"Payment", "payment", Operation::Payment, Outcome::NoPayment, Outcome::Pending},
+    {"Confirm", "confirm", Operation::Payment, Outcome::Pending, Outcome::Confirmed},
+    {"Reversal", "reversal", Operation::Cancel, Outcome::Confirmed, Outcome::Reversed},
+    {"FiscalData", "ofd", Operation::FiscalData, Outcome::QrMissing, Outcome::QrStored},
+};
+
+const char *const faults[] = {"hang", "drop", "garbage", "empty", "http500", "refuse"};
+
+struct MatrixCase {
+    const RequestKind *kind;
+    QString fault;
+    QString when;
+
+    bool after() const { return when == "after"; }
+    Outcome expected() const { return after() ? kind->ifFaultedAfter : kind->ifFaultedBefore; }
+    // The confirmation was carried out and its reply lost: the host hears of a
+    // failure while the money is taken.
+    bool lostConfirmation() const { return kind->faultRequest == QString("confirm") && after(); }
+    bool lostReversal() const { return kind->faultRequest == QString("reversal") && after(); }
+};
+
+std::vector<MatrixCase> matrixCases() {
+    std::vector<MatrixCase> cases;
+    for (const RequestKind &kind : requestKinds) {
+        for (const char *fault : faults) {
+            cases.push_back({&kind, fault, "before"});
+            // A refusal is an answer of the service that did nothing.
+            if (QString(fault) != "refuse")
+                cases.push_back({&kind, fault, "after"});
+        }
+    }
+    return cases;
+}
+
+int casesTried = 0;
+int casesFailed = 0;
+
+class MatrixSummary : public ::testing::Environment {
+public:
+    void SetUp() override {
+        std::cout << "token request: not reachable from the host (no host operation fetches a "
+                     "token), so it has no row in the fault matrix\n";
+    }
+    void TearDown() override {
+        std::cout << "fault matrix: " << casesTried << " cases tried, " << casesFailed << " failed"
+                  << std::endl;
+    }
+};
+
+::testing::Environment *const summary = ::testing::AddGlobalTestEnvironment(new MatrixSummary);
+
+class FaultMatrix : public ::testing::TestWithParam<MatrixCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(sandbox.start()) << qPrintable(sandbox.error());
+        e2e::PluginSettings settings = sandbox.pluginSettings(true);
+        settings.timeout = timeoutSeconds;
+        ASSERT_TRUE(root.writeSettings(settings));
+        ASSERT_TRUE(session.start(root.path(), {"--log-level", "debug"}))
+            << qPrintable(session.error());
+    }
+
+    void TearDown() override {
+        ++casesTried;
+        if (HasFailure())
+            ++casesFailed;
+    }
+
+    QSet<QString> paymentIds() const {
+        QSet<QString> ids;
+        for (const QJsonValue &payment : sandbox.payments())
+            ids.insert(payment.toObject().value("id").toString());
+        return ids;
+    }
+
+    // The one payment that appeared since `before`, if exactly one did.
+    std::optional<QJsonObject> newPayment(const QSet<QString> &before) const {
+        std::optional<QJsonObject> found;
+        for (const QJsonValue &entry : sandbox.payments()) {
+            if (before.contains(entry.toObject().value("id").toString()))
+                continue;
+            if (found)
+                return std::nullopt;
+            found = entry.toObject();
+        }
+        return found;
+    }
+
+    Reply run(Operation operation, const QString &target, qint32 sum) {
+        switch (operation) {
+        case Operation::FirstPayment:
+        case Operation::Payment:
+            return till.pay(sum, replyWaitMs);
+        case Operation::Cancel:
+            return till.cancel(target, replyWaitMs);
+        case Operation::FiscalData:
+            return till.deliver(target, qrText, replyWaitMs);
+        }
+        return Reply();
+    }
+
+    std::optional<Outcome> observe(Operation operation, const QString &target,
+                                   const QSet<QString> &before) const {
+        if (operation == Operation::FiscalData) {
+            const auto payment = sandbox.payment(target);
+            if (!payment)
+                return std::nullopt;
+            return payment->value("qr").toString() == qrText ? Outcome::QrStored
+                                                             : Outcome::QrMissing;
+        }
+        std::optional<QJsonObject> payment;
+        if (operation == Operation::Cancel)
+            payment = sandbox.payment(target);
+        else if (paymentIds() == before)
+            return Outcome::NoPayment;
+        else
+            payment = newPayment(before);
+        if (!payment)
+            return std::nullopt;
+        const QString state = payment->value("state").toString();
+        if (state == "pending" || state == "expired")
+            return Outcome::Pending;
+        if (state == "confirmed")
+            return Outcome::Confirmed;
+        if (state == "reversed")
+            return Outcome::Reversed;
+        return std::nullopt;
+    }
+
+    // The same host operation again, on a fresh target where one is needed.
+    Reply recover(Operation operation, const QString &target) {
+        if (operation != Operation::Cancel)
+            return run(operation, target, recoverySum);
+        const Reply paid = till.pay(recoverySum, replyWaitMs);
+        EXPECT_TRUE(paid.succeeded()) << qPrintable(paid.text());
+        return till.cancel(paid.rrn(), replyWaitMs);
+    }
+
+    const QString qrText = QStringLiteral("t=20240115T1030&s=23.45&fn=9960440300012345&i=42");
+    e2e::SandboxProcess sandbox;
+    e2e::TillRoot root;
+    e2e::PosHostSession session;
+    Till till{session};
+};
+
+TEST_P(FaultMatrix, HostGetsAClearFailureInTimeAndTheLedgerAgrees) {
+    const MatrixCase &matrixCase = GetParam();
+    const Operation operation = matrixCase.kind->operation;
+
+    QString target;
+    if (operation != Operation::FirstPayment) {
+        const Reply staged = till.pay(stagedSum, replyWaitMs);
+        ASSERT_TRUE(staged.succeeded()) << qPrintable(staged.text());
+        target = staged.rrn();
+    }
+    const QSet<QString> before = paymentIds();
+
+    ASSERT_TRUE(sandbox.fault(matrixCase.kind->faultRequest, matrixCase.fault, 1, matrixCase.when));
+    const Reply faulted = run(operation, target, faultedSum);
+    ASSERT_TRUE(faulted.json.has_value()) << "no answer within " << replyWaitMs << " ms";
+    EXPECT_LE(faulted.elapsedMs, answerBoundMs);
+    EXPECT_FALSE(faulted.succeeded()) << qPrintable(faulted.text());
+    if (operation == Operation::FiscalData)
+        EXPECT_EQ(*faulted.json, (QJsonObject{{"delivered", false}}));
+    else
+        EXPECT_FALSE(faulted.messageRu().isEmpty()) << qPrintable(faulted.text());
+
+    const std::optional<Outcome> outcome = observe(operation, target, before);
+    ASSERT_TRUE(outcome.has_value()) << "the ledger does not show the target";
+    EXPECT_EQ(outcomeName(*outcome), std::string(outcomeName(matrixCase.expected())));
+
+    LostReplies lost;
+    if (matrixCase.lostConfirmation() && outcome == Outcome::Confirmed)
+        lost.confirmed.insert(newPayment(before).value_or(QJsonObject()).value("id").toString());
+    if (matrixCase.lostReversal())
+        lost.reversed.insert(target);
+
+    const Reply recovered = recover(operation, target);
+    EXPECT_TRUE(recovered.succeeded()) << "after the fault: " << qPrintable(recovered.text());
+
+    for (const QString &problem : ledgerDisagreements(sandbox.payments(), till.record(), lost))
+        ADD_FAILURE() << qPrintable(problem);
+
+    const QByteArray log = session.standardError();
+    const QByteArray everything =
+        log + till.replies() + sandbox.standardOutput() + sandbox.standardError();
+    EXPECT_EQ(secretsIn(everything, {sandbox.options().secretKey, till.tokens()}), QStringList());
+    EXPECT_FALSE(log.contains("установите права доступа 600")) << "settings are mode 0600";
+    EXPECT_EQ(session.finish(), 0);
+
+    std::cout << "  " << matrixCase.kind->name << " x " << qPrintable(matrixCase.fault) << " x "
+              << qPrintable(matrixCase.when) << ": answered in " << faulted.elapsedMs << " ms ("
+              << qPrintable(operation == Operation::FiscalData ? faulted.text()
+                                                               : faulted.messageRu())
+              << "); service: " << outcomeName(*outcome)
+              << (lost.confirmed.isEmpty() ? "" : " [known case: confirmation done, reply lost]")
+              << (lost.reversed.isEmpty() ? "" : " [reversal done, reply lost]") << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FaultMatrix, ::testing::ValuesIn(matrixCases()),
+                         [](const ::testing::TestParamInfo<MatrixCase> &info) {
+                             return std::string(info.param.kind->name) + "_" +
+                                    info.param.fault.toStdString() + "_" +
+                                    info.param.when.toStdString();
+                         });
+
+} // namespace
