@@ -19,10 +19,10 @@ QString escapeLineBreaks(const QString &text) {
 
 QByteArray formatConsoleLine(const LoggingEvent &event) {
     // Joined piece by piece: a "%1" inside a name or text must stay as it is.
-    const QString line = event.timeStamp.toString(Qt::ISODateWithMs) + QLatin1Char(' ') +
-                         event.level.toString().leftJustified(5) + QLatin1Char(' ') +
-                         event.loggerName + QLatin1String(" - ") + escapeLineBreaks(event.message) +
-                         QLatin1Char('\n');
+    const QString line = event.timeStamp.toLocalTime().toString(Qt::ISODateWithMs) +
+                         QLatin1Char(' ') + event.level.toString().leftJustified(5) +
+                         QLatin1Char(' ') + event.loggerName + QLatin1String(" - ") +
+                         escapeLineBreaks(event.message) + QLatin1Char('\n');
     return line.toUtf8();
 }
 

@@ -23,7 +23,8 @@ bool Logger::isEnabledFor(Level level) const {
 void Logger::log(Level level, const QString &message) const {
     if (!isEnabledFor(level))
         return;
-    const LoggingEvent event{QDateTime::currentDateTime(), level, loggerName, message};
+    // UTC costs no time-zone lookup; the console shows it in local time.
+    const LoggingEvent event{QDateTime::currentDateTimeUtc(), level, loggerName, message};
     detail::LogRegistry::instance().dispatch(event);
 }
 

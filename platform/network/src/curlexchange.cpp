@@ -111,7 +111,7 @@ Failure failureOf(CURLcode code, bool replyTooLarge) {
     return Failure::Connection;
 }
 
-void setTransportOptions(CURL *handle, long timeoutMs) {
+void setTransportOptions(CURL *handle, long timeoutMs, bool tls) {
     curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
@@ -122,6 +122,9 @@ void setTransportOptions(CURL *handle, long timeoutMs) {
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxReplyBytes));
     // A host may trust its own CA bundle; verification itself stays on.
+    // Plain HTTP has nothing to verify, so it skips the lookup of the file.
+    if (!tls)
+        return;
     const QString caBundle = qEnvironmentVariable("SSL_CERT_FILE");
     if (!caBundle.isEmpty() && QFileInfo(caBundle).isFile())
         curl_easy_setopt(handle, CURLOPT_CAINFO, caBundle.toLocal8Bit().constData());
@@ -154,7 +157,7 @@ ExchangeResult runExchange(const ExchangeRequest &request) {
 
     ReplySink sink;
     curl_easy_setopt(handle.get(), CURLOPT_URL, request.url.constData());
-    setTransportOptions(handle.get(), request.timeoutMs);
+    setTransportOptions(handle.get(), request.timeoutMs, request.url.startsWith("https:"));
     setVerb(handle.get(), request);
     curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, collectReply);

@@ -1,0 +1,145 @@
+// CPU cost of the client for one request, the network left out: a canned
+// REST client stands in, so what is left is signing, building the body,
+// serialising it and turning the reply into a result.
+#include "clickpassinterface.h"
+#include "mockfactory.h"
+#include "paymentprocessingrequest.h"
+#include "restclient.h"
+
+#include <QJsonDocument>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+const QByteArray paymentReply =
+    R"({"error_code":0,"error_note":"Платёж ожидает подтверждения","payment_id":"4710103925",)"
+    R"("card_type":"private","card_number":"860006******1234","phone_number":"998901234567"})";
+
+// Serialises what it is given, as a transport would, and answers with the
+// same typical reply every time.
+class CannedRestClient : public RestClient {
+public:
+    void setTimeout(int) override {}
+    void post(const QUrl &url, const QJsonDocument &body,
+              const QHash<QString, QString> &headers) override {
+        consume(url, &body, headers);
+    }
+    void put(const QUrl &url, const QJsonDocument &body,
+             const QHash<QString, QString> &headers) override {
+        consume(url, &body, headers);
+    }
+    void deleteResource(const QUrl &url, const QHash<QString, QString> &headers) override {
+        consume(url, nullptr, headers);
+    }
+    void get(const QUrl &url, const QJsonDocument &,
+             const QHash<QString, QString> &headers) override {
+        consume(url, nullptr, headers);
+    }
+    int getErrorStatus() const override { return 0; }
+    tr::Tr getErrorText() const override { return tr::Tr(); }
+    QJsonDocument getReply() const override { return QJsonDocument::fromJson(paymentReply); }
+
+private:
+    static void consume(const QUrl &url, const QJsonDocument *body,
+                        const QHash<QString, QString> &headers) {
+        QByteArray wire = url.toEncoded();
+        if (body)
+            wire += body->toJson(QJsonDocument::Compact);
+        benchmark::DoNotOptimize(wire);
+        benchmark::DoNotOptimize(headers.size());
+    }
+};
+
+// A client with the settings a till would read, without a settings file.
+class ConfiguredClient : public clickpass::Interface {
+public:
+    ConfiguredClient() {
+        serviceId = QStringLiteral("77");
+        confirmMode = 1;
+        url = QUrl(QStringLiteral("http://127.0.0.1:8080/v2/merchant/"));
+        timeout = 5;
+        secretKey = QStringLiteral("bench-secret-key");
+        merchantUserId = QStringLiteral("1001");
+    }
+    void forgetAppliedMode() { appliedConfirmMode = 2; }
+};
+
+class ClientCpu : public benchmark::Fixture {
+public:
+    void SetUp(const benchmark::State &) override {
+        saved = MockFactory<RestClient>::creator;
+        MockFactory<RestClient>::creator = [] {
+            return QSharedPointer<RestClient>(new CannedRestClient());
+        };
+        // Made here, not with the fixture: fixtures are built before main().
+        client = std::make_unique<ConfiguredClient>();
+        client->switchConfirmMode();
+        request.type = PaymentProcessingRequest::Payment;
+        request.sum = 12345;
+        request.scanData = QStringLiteral("9f8e7d6c5b4a39281706f5e4d3c2b1a0");
+        request.cashboxCode = QStringLiteral("K1");
+        request.rrn = QStringLiteral("4710103925");
+    }
+    void TearDown(const benchmark::State &) override {
+        client.reset();
+        MockFactory<RestClient>::creator = saved;
+    }
+
+protected:
+    std::function<QSharedPointer<RestClient>()> saved;
+    std::unique_ptr<ConfiguredClient> client;
+    PaymentProcessingRequest request;
+};
+
+BENCHMARK_F(ClientCpu, AuthHeader)(benchmark::State &state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(client->getAuthHeader());
+}
+
+// Everything of one request but the network: URL, headers, Auth, the REST
+// client from the factory, and the reply read into a result.
+BENCHMARK_F(ClientCpu, SendRequest)(benchmark::State &state) {
+    const QJsonObject body{{QStringLiteral("service_id"), QStringLiteral("77")}};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(client->sendRequest(clickpass::Interface::Confirm,
+                                                     QStringLiteral("click_pass/confirm"), body));
+}
+
+// Payment and its confirmation: two requests.
+BENCHMARK_F(ClientCpu, PaymentWithConfirmation)(benchmark::State &state) {
+    for (auto _ : state) {
+        const clickpass::Interface::RequestResult result = client->payment(request);
+        if (!result.success) {
+            state.SkipWithError("the payment failed against the canned reply");
+            break;
+        }
+    }
+}
+
+BENCHMARK_F(ClientCpu, Confirm)(benchmark::State &state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(client->confirm(QStringLiteral("4710103925")));
+}
+
+BENCHMARK_F(ClientCpu, SwitchConfirmMode)(benchmark::State &state) {
+    for (auto _ : state) {
+        client->forgetAppliedMode();
+        benchmark::DoNotOptimize(client->switchConfirmMode());
+    }
+}
+
+BENCHMARK_F(ClientCpu, Cancel)(benchmark::State &state) {
+    for (auto _ : state)
+        benchmark::DoNotOptimize(client->cancel(request));
+}
+
+BENCHMARK_F(ClientCpu, SendOfdData)(benchmark::State &state) {
+    const QString qr = QStringLiteral("t=20240101T1200&s=123.45&fn=9999078900001234&i=42&fp=1&n=1");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(client->sendOfdData(QStringLiteral("4710103925"), qr));
+}
+
+} // namespace

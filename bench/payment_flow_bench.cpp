@@ -1,0 +1,93 @@
+// A payment over loopback against a real clickpass-sandbox: the plugin's
+// payment (payment and confirmation, the mode already switched) through the
+// real REST client, paired in the same run with the same two exchanges made
+// with bare libcurl. Pairs alternate which side goes first, so drift in the
+// machine's load falls on both alike.
+#include "abstractpaymentprocessing.h"
+#include "curlbaseline.h"
+#include "durations.h"
+#include "loadedplugin.h"
+#include "sandboxprocess.h"
+#include "tillroot.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QString nextToken() {
+    static quint64 issued = 0;
+    return QStringLiteral("bench-flow-%1").arg(++issued);
+}
+
+PaymentProcessingRequest paymentRequest() {
+    PaymentProcessingRequest request;
+    request.type = PaymentProcessingRequest::Payment;
+    request.sum = 12345;
+    request.scanData = nextToken();
+    request.cashboxCode = QStringLiteral("K1");
+    request.valutCode = 860;
+    return request;
+}
+
+bool pluginPays(AbstractPaymentProcessing &processing, bench::Durations &times) {
+    const PaymentProcessingRequest request = paymentRequest();
+    const bench::Clock::time_point start = bench::Clock::now();
+    const bool paid = processing.payment(request).isSuccess();
+    times.add(bench::Clock::now() - start);
+    return paid;
+}
+
+bool libcurlPays(bench::CurlBaseline &curl, bench::Durations &times) {
+    const QString token = nextToken();
+    const bench::Clock::time_point start = bench::Clock::now();
+    const bool paid = curl.pay(token, 12345, QStringLiteral("K1"));
+    times.add(bench::Clock::now() - start);
+    return paid;
+}
+
+void PaymentFlowPluginVersusLibcurl(benchmark::State &state) {
+    const bench::ServiceCredentials credentials;
+    bench::SandboxProcess sandbox(credentials);
+    if (!sandbox.isReady()) {
+        state.SkipWithError(sandbox.error().toUtf8().constData());
+        return;
+    }
+    bench::TillRoot till(sandbox.url(), credentials);
+    bench::LoadedPlugin plugin;
+    if (!till.isReady() || !plugin.processing()) {
+        state.SkipWithError(till.isReady() ? plugin.error().toUtf8().constData()
+                                           : "cannot write the settings");
+        return;
+    }
+    AbstractPaymentProcessing &processing = *plugin.processing();
+    bench::CurlBaseline curl(sandbox.url(), credentials);
+
+    // The first payment also switches the confirmation mode; it is not measured.
+    bench::Durations warmUp;
+    if (!pluginPays(processing, warmUp) || !curl.switchConfirmationOn()) {
+        state.SkipWithError("the first payment failed");
+        return;
+    }
+
+    bench::Durations ours;
+    bench::Durations bare;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        const bool paid = oursFirst ? pluginPays(processing, ours) && libcurlPays(curl, bare)
+                                    : libcurlPays(curl, bare) && pluginPays(processing, ours);
+        if (!paid) {
+            state.SkipWithError("a payment failed");
+            break;
+        }
+        oursFirst = !oursFirst;
+    }
+    const double oursMedian = ours.medianMicroseconds();
+    const double bareMedian = bare.medianMicroseconds();
+    state.counters["plugin_median_us"] = oursMedian;
+    state.counters["libcurl_median_us"] = bareMedian;
+    state.counters["ratio"] = bareMedian > 0.0 ? oursMedian / bareMedian : 0.0;
+}
+
+} // namespace
+
+BENCHMARK(PaymentFlowPluginVersusLibcurl)->UseRealTime()->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <chrono>
+#include <vector>
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+// Wall times of single runs, in microseconds.
+class Durations {
+public:
+    void add(Clock::duration elapsed);
+    // The middle value (mean of the two middle ones for an even count); 0 when empty.
+    double medianMicroseconds() const;
+    bool isEmpty() const { return samples.empty(); }
+
+private:
+    std::vector<double> samples;
+};
+
+} // namespace bench
