@@ -19,7 +19,8 @@ const EPaymentProcessingOption::Option ownOptions = EPaymentProcessingOption::Op
 const processing::Option scanTokenDialog = processing::Option(5);
 
 Log4Qt::Logger *processingLogger() {
-    return Log4Qt::LogManager::logger(QStringLiteral("clickpassprocessing"), QString());
+    // The registry keeps the name past the plugin's unload: no literal data of ours in it.
+    return Log4Qt::LogManager::logger(QString::fromLatin1("clickpassprocessing"), QString());
 }
 
 } // namespace

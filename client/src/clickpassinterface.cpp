@@ -8,8 +8,12 @@
 namespace clickpass {
 
 namespace {
-const QString settingsFile = QStringLiteral("/tillstore/cash/paysystems/clickpass/clickpass.conf");
-const QString settingsName = QStringLiteral("ClickPass");
+// The host's settings store and logger registry keep these past the plugin's
+// unload, so they are made at run time, not shared with literals in the library.
+const QString settingsFile =
+    QString::fromLatin1("/tillstore/cash/paysystems/clickpass/clickpass.conf");
+const QString settingsName = QString::fromLatin1("ClickPass");
+const QString loggerName = QString::fromLatin1("clickpass");
 const QString defaultUrl = QStringLiteral("http://127.0.0.1");
 } // namespace
 
@@ -25,7 +29,7 @@ Interface::Interface()
     , appliedConfirmMode(2)
     , timeout(0)
     , paymentProvider(64)
-    , logger(Log4Qt::LogManager::logger(QStringLiteral("clickpass"), QString())) {}
+    , logger(Log4Qt::LogManager::logger(loggerName, QString())) {}
 
 Interface::~Interface() = default;
 

@@ -1,0 +1,72 @@
+// Queued messages as the host keeps them: bytes read as a JSON object, turned
+// into the variant map and handed to the processing object.
+#include "clickpass.h"
+#include "fuzzclient.h"
+#include "qtjsonleak.h"
+#include "quietlogs.h"
+#include "scriptedexchanges.h"
+
+#include "utils/formock.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSharedPointer>
+#include <QVariantMap>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+// The fields read here on their own, to hold the processing object to them.
+struct FiscalMessage {
+    bool known = false;
+    QString rrn;
+    QString qr;
+};
+
+FiscalMessage readIndependently(const QVariantMap &message) {
+    FiscalMessage read;
+    read.known = message.value("messagetype").toString() == QLatin1String("sendofddata");
+    const QVariantMap payload = message.value("payload").toMap();
+    read.rrn = payload.value("rrn").toString();
+    read.qr = payload.value("fiscalData").toMap().value("qr").toString();
+    return read;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    silenceLogs();
+    const QJsonDocument document =
+        parseJsonUnchecked(QByteArray(reinterpret_cast<const char *>(data), int(size)));
+    if (!document.isObject())
+        return 0;
+    const QVariantMap message = document.object().toVariantMap();
+
+    ScriptedExchanges script({QByteArray(R"({"error_code":0,"error_note":"ok"})")});
+    auto client = QSharedPointer<FuzzClient>::create(true);
+    clickpass::ClickPass processing{utils::ForMock()};
+    processing.setClient(client);
+    const bool delivered = processing.sendEnqueuedMessage(message);
+
+    const FiscalMessage expected = readIndependently(message);
+    if (delivered != expected.known)
+        violated("a fiscal-data message is delivered when the service takes it, nothing else");
+    if (!expected.known) {
+        if (!script.sent.isEmpty())
+            violated("a message of another kind sends nothing");
+        return 0;
+    }
+    if (script.sent.size() != 1)
+        violated("a fiscal-data message is sent once");
+    const SentExchange &sent = script.sent.first();
+    if (sent.url.path() != client->basePath() + QLatin1String("payment/ofd_data/submit_qrcode"))
+        violated("the fiscal data goes to its one resource");
+    const QJsonObject body = sent.body.object();
+    if (body.value("qrcode").toString() != expected.qr)
+        violated("the QR text is sent as it was queued");
+    if (body.value("payment_id").toVariant().toLongLong() != expected.rrn.toLongLong())
+        violated("the payment id is the queued rrn");
+    return 0;
+}

@@ -1,0 +1,148 @@
+// Reply bodies from the service, as bytes, through the client's transport and
+// its payment, reversal and token requests.
+//
+// Input: one selector byte, then reply bodies separated by NUL bytes (a body
+// of the one byte 0x01 stands for a transport failure). The low bits of the
+// selector choose what runs; bit 0x80 turns confirmation on.
+#include "clickpass.h"
+#include "fuzzclient.h"
+#include "qtjsonleak.h"
+#include "quietlogs.h"
+#include "scriptedexchanges.h"
+
+#include "utils/formock.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QSharedPointer>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+using clickpass::Interface;
+
+const Interface::Method methods[] = {
+    Interface::Payment,         Interface::Confirm, Interface::Reversal, Interface::ConfirmationOn,
+    Interface::ConfirmationOff, Interface::Token,   Interface::OfdData,
+};
+constexpr int methodCount = sizeof(methods) / sizeof(methods[0]);
+
+// What the result of one request must say about the first reply.
+void checkTransportResult(const Interface::RequestResult &result, const ScriptedExchanges &script,
+                          const QByteArray &firstReply) {
+    if (script.transportFailures > 0) {
+        if (result.success || result.code != 0 || !result.data.isEmpty())
+            violated("a transport failure reads as failure with no data");
+        return;
+    }
+    const QJsonObject reply = parseJsonUnchecked(firstReply).object();
+    if (reply.isEmpty()) {
+        if (result.success || result.message.id() != QLatin1String("requestIncorrectAnswer"))
+            violated("an empty or unreadable reply reads as an incorrect answer");
+        return;
+    }
+    if (result.data != reply)
+        violated("the data is the whole reply object");
+    if (result.success != (result.code == 0))
+        violated("success exactly when the error code is 0");
+    if (result.success && !result.message.isEmpty())
+        violated("a success carries no message");
+    const QJsonValue paymentId = reply.value(QStringLiteral("payment_id"));
+    if (paymentId.isString() && result.paymentId != paymentId.toString())
+        violated("a string payment id is taken as it is");
+}
+
+void sendOne(int selector, const QList<QByteArray> &replies) {
+    ScriptedExchanges script(replies);
+    FuzzClient client(true);
+    const Interface::Method method = methods[selector % methodCount];
+    const QJsonObject body{{QStringLiteral("service_id"), QStringLiteral("77")}};
+    const Interface::RequestResult result =
+        client.sendRequest(method, QStringLiteral("click_pass/payment"), body);
+    if (script.sent.size() != 1)
+        violated("one request sends one exchange");
+    checkTransportResult(result, script, replies.value(0));
+}
+
+// A payment the host is told succeeded must carry an id and, with confirmation
+// on, must have been confirmed under that id.
+void payOnce(bool confirmationOn, const QList<QByteArray> &replies) {
+    ScriptedExchanges script(replies);
+    auto client = QSharedPointer<FuzzClient>::create(confirmationOn);
+    clickpass::ClickPass processing{utils::ForMock()};
+    processing.setClient(client);
+
+    PaymentProcessingRequest request;
+    request.type = PaymentProcessingRequest::Payment;
+    request.sum = 12345;
+    request.scanData = QStringLiteral("fuzz-token");
+    request.cashboxCode = QStringLiteral("K1");
+    const PaymentProcessingAnswer answer = processing.payment(request);
+    if (!answer.isSuccess())
+        return;
+    if (answer.getRRN().isEmpty())
+        violated("a successful payment has an rrn");
+    if (!confirmationOn)
+        return;
+    const SentExchange &last = script.sent.last();
+    if (!last.url.path().endsWith(QLatin1String("/click_pass/confirm")) ||
+        last.body.object().value(QStringLiteral("payment_id")).toString() != answer.getRRN())
+        violated("a successful payment with confirmation on was confirmed under its id");
+}
+
+void cancelOnce(const QList<QByteArray> &replies) {
+    ScriptedExchanges script(replies);
+    auto client = QSharedPointer<FuzzClient>::create(true);
+    clickpass::ClickPass processing{utils::ForMock()};
+    processing.setClient(client);
+
+    PaymentProcessingRequest request;
+    request.type = PaymentProcessingRequest::Payment;
+    request.rrn = QStringLiteral("555");
+    const PaymentProcessingAnswer answer = processing.cancel(request);
+    if (script.sent.size() != 1 || script.sent.first().verb != QLatin1String("DELETE"))
+        violated("a cancel sends one reversal");
+    if (answer.isSuccess() && script.transportFailures > 0)
+        violated("a cancel that never reached the service is not a success");
+}
+
+void tokenOnce(const QList<QByteArray> &replies) {
+    ScriptedExchanges script(replies);
+    FuzzClient client(true);
+    const QString token = client.getToken();
+    const QJsonValue otp = parseJsonUnchecked(replies.value(0)).object().value("otp");
+    if (script.transportFailures == 0 && token != (otp.isString() ? otp.toString() : QString()))
+        violated("the token is the reply's \"otp\" string");
+    if (!script.sent.first().headers.isEmpty())
+        violated("the token request carries no header");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    silenceLogs();
+    if (size == 0)
+        return 0;
+    const int selector = data[0];
+    const QList<QByteArray> replies = splitReplies(
+        QByteArray(reinterpret_cast<const char *>(data) + 1, static_cast<int>(size - 1)));
+
+    switch ((selector & 0x7f) % 4) {
+    case 0:
+        sendOne(selector >> 2, replies);
+        break;
+    case 1:
+        payOnce((selector & 0x80) != 0, replies);
+        break;
+    case 2:
+        cancelOnce(replies);
+        break;
+    default:
+        tokenOnce(replies);
+        break;
+    }
+    return 0;
+}
