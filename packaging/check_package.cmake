@@ -59,13 +59,14 @@ if(NOT example MATCHES "\n;secretKey=" OR NOT example MATCHES "chmod 600")
     fail("the example settings lack the commented secret key or the chmod note")
 endif()
 
-# Nothing unpacked may point back into the build tree.
-string(REGEX REPLACE "([][+.*()^$?|\\])" "\\\\\\1" build_dir_pattern "${BUILD_DIR}")
+# No run path may point back into the build tree (debug info may name it).
 file(GLOB_RECURSE binaries "${prefix}/*.so" "${prefix}/${BIN_DIR}/*")
 foreach(binary ${binaries})
-    file(STRINGS "${binary}" leaks REGEX "${build_dir_pattern}")
-    if(leaks)
-        fail("${binary} refers to the build tree: ${leaks}")
+    run_checked(readelf --dynamic "${binary}")
+    string(REGEX MATCHALL "R(UN)?PATH[^\n]*" run_paths "${output}")
+    string(FIND "${run_paths}" "${BUILD_DIR}" found)
+    if(NOT found EQUAL -1)
+        fail("${binary} looks for libraries in the build tree: ${run_paths}")
     endif()
 endforeach()
 
