@@ -93,7 +93,10 @@ void payOnce(bool confirmationOn, const QList<QByteArray> &replies) {
         violated("a successful payment with confirmation on was confirmed under its id");
 }
 
-void cancelOnce(const QList<QByteArray> &replies) {
+// The first piece is the rrn to cancel: whatever it holds, the reversal goes
+// to the one resource of that payment and nowhere else.
+void cancelOnce(QList<QByteArray> replies) {
+    const QString rrn = QString::fromUtf8(replies.isEmpty() ? QByteArray() : replies.takeFirst());
     ScriptedExchanges script(replies);
     auto client = QSharedPointer<FuzzClient>::create(true);
     clickpass::ClickPass processing{utils::ForMock()};
@@ -101,10 +104,22 @@ void cancelOnce(const QList<QByteArray> &replies) {
 
     PaymentProcessingRequest request;
     request.type = PaymentProcessingRequest::Payment;
-    request.rrn = QStringLiteral("555");
+    request.rrn = rrn;
     const PaymentProcessingAnswer answer = processing.cancel(request);
+    if (rrn == QLatin1String(".") || rrn == QLatin1String("..")) {
+        if (!script.sent.isEmpty() || answer.isSuccess())
+            violated("a dot segment as rrn is refused before sending");
+        return;
+    }
     if (script.sent.size() != 1 || script.sent.first().verb != QLatin1String("DELETE"))
         violated("a cancel sends one reversal");
+    const QUrl &url = script.sent.first().url;
+    const QString prefix = client->basePath() + QLatin1String("payment/reversal/77/");
+    const QString path = url.path(QUrl::FullyEncoded);
+    const QString segment = path.mid(prefix.size());
+    if (!path.startsWith(prefix) || segment.contains(QLatin1Char('/')) || url.hasQuery() ||
+        url.hasFragment() || QUrl::fromPercentEncoding(segment.toLatin1()) != rrn)
+        violated("the rrn stays one path segment of the reversal");
     if (answer.isSuccess() && script.transportFailures > 0)
         violated("a cancel that never reached the service is not a success");
 }
