@@ -9,11 +9,17 @@ namespace clickpass {
 
 namespace {
 // The host's settings store and logger registry keep these past the plugin's
-// unload, so they are made at run time, not shared with literals in the library.
-const QString settingsFile =
-    QString::fromLatin1("/tillstore/cash/paysystems/clickpass/clickpass.conf");
-const QString settingsName = QString::fromLatin1("ClickPass");
-const QString loggerName = QString::fromLatin1("clickpass");
+// unload, so they are made at run time, not shared with literals in the
+// library; functions rather than globals, so a client may be made at any time.
+QString settingsFile() {
+    return QString::fromLatin1("/tillstore/cash/paysystems/clickpass/clickpass.conf");
+}
+QString settingsName() {
+    return QString::fromLatin1("ClickPass");
+}
+QString loggerName() {
+    return QString::fromLatin1("clickpass");
+}
 const QString defaultUrl = QStringLiteral("http://127.0.0.1");
 } // namespace
 
@@ -29,7 +35,7 @@ Interface::Interface()
     , appliedConfirmMode(2)
     , timeout(0)
     , paymentProvider(64)
-    , logger(Log4Qt::LogManager::logger(loggerName, QString())) {}
+    , logger(Log4Qt::LogManager::logger(loggerName(), QString())) {}
 
 Interface::~Interface() = default;
 
@@ -39,8 +45,8 @@ void Interface::init() {
         config = new Config();
         Singleton<Config>::setInstance(config);
     }
-    config->addFile(settingsFile, settingsName);
-    warnIfReadableByOthers(config->getFilePath(settingsName), logger);
+    config->addFile(settingsFile(), settingsName());
+    warnIfReadableByOthers(config->getFilePath(settingsName()), logger);
 
     timeout = config->getInt(QStringLiteral("ClickPass.Main:timeout"), 10);
     url = QUrl(config->getString(QStringLiteral("ClickPass.Main:url"), defaultUrl),
