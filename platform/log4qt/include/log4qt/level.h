@@ -6,10 +6,17 @@ namespace Log4Qt {
 
 class Level {
 public:
-    enum Value { ALL_INT = 0, DEBUG_INT = 10000, INFO_INT = 20000, WARN_INT = 30000,
-                 ERROR_INT = 40000, OFF_INT = 2147483647 };
+    enum Value {
+        ALL_INT = 0,
+        DEBUG_INT = 10000,
+        INFO_INT = 20000,
+        WARN_INT = 30000,
+        ERROR_INT = 40000,
+        OFF_INT = 2147483647
+    };
 
-    Level(Value value = ALL_INT) : value(value) {}
+    Level(Value value = ALL_INT)
+        : value(value) {}
     Value toInt() const { return value; }
     QString toString() const;
     // Accepts "debug", "info", "warn", "error", "off", "all" in any case.
