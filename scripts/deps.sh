@@ -5,7 +5,7 @@ CLICKPASS_PACKAGES=(
     qtbase5-dev qtbase5-dev-tools qttools5-dev-tools
     libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libqrencode-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang-14 libclang-rt-14-dev
+    clang-14 libclang-rt-14-dev clang-format git
     fonts-dejavu-core dpkg-dev python3
 )
 
