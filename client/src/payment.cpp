@@ -1,19 +1,13 @@
 #include "clickpassinterface.h"
 
+#include "amounttext.h"
+
 #include "pathsegment.h"
 #include "replyreading.h"
 
 #include "log4qt/logger.h"
 
 namespace clickpass {
-
-namespace {
-
-QString amountText(qint32 sum) {
-    return QString::number(static_cast<double>(sum) * 0.01, 'f', 2);
-}
-
-} // namespace
 
 Interface::RequestResult Interface::payment(const PaymentProcessingRequest &request) {
     const RequestResult switched = switchConfirmMode();
