@@ -1,7 +1,5 @@
 #include "paymentprocessinganswer.h"
 
-#include <utility>
-
 PaymentProcessingAnswer::PaymentProcessingAnswer()
     : code(0)
     , status(Failure)
@@ -16,31 +14,10 @@ PaymentProcessingAnswer::PaymentProcessingAnswer(const PaymentProcessingAnswer &
 PaymentProcessingAnswer &
 PaymentProcessingAnswer::operator=(const PaymentProcessingAnswer &other) = default;
 
-// tr::Tr has no move operations of its own, so the message is copied.
-PaymentProcessingAnswer &PaymentProcessingAnswer::operator=(PaymentProcessingAnswer &&other) {
-    code = other.code;
-    message = other.message;
-    status = other.status;
-    printImages = std::move(other.printImages);
-    terminalNumber = other.terminalNumber;
-    cardType = std::move(other.cardType);
-    cardNumber = std::move(other.cardNumber);
-    authorizationCode = std::move(other.authorizationCode);
-    rrn = std::move(other.rrn);
-    sum = other.sum;
-    posName = std::move(other.posName);
-    balance = other.balance;
-    discCardNumber = std::move(other.discCardNumber);
-    loyaltyCards = std::move(other.loyaltyCards);
-    hashedCardNumber = std::move(other.hashedCardNumber);
-    cardMark = other.cardMark;
-    qrCode = std::move(other.qrCode);
-    paymentMethod = other.paymentMethod;
-    additionalInfo = std::move(other.additionalInfo);
-    terminalId = std::move(other.terminalId);
-    additionalData = std::move(other.additionalData);
-    return *this;
-}
+// tr::Tr has no move operations of its own, so the defaulted move copies the
+// message and moves every other field.
+PaymentProcessingAnswer &
+PaymentProcessingAnswer::operator=(PaymentProcessingAnswer &&other) = default;
 
 PaymentProcessingAnswer::~PaymentProcessingAnswer() = default;
 

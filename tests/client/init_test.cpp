@@ -1,11 +1,6 @@
 #include "clientlog.h"
 #include "probeclient.h"
-
-#include "config.h"
-
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
+#include "tillsettings.h"
 
 #include <gtest/gtest.h>
 
@@ -15,38 +10,8 @@ namespace {
 
 using Level = Log4Qt::Level;
 
-const QString settingsPath = QStringLiteral("/tillstore/cash/paysystems/clickpass/clickpass.conf");
-
-// A process-wide store rooted in a temporary directory, the previous one put
-// back afterwards.
-class Init : public ::testing::Test {
+class Init : public TillSettingsTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(root.isValid());
-        previous = Singleton<Config>::getInstance();
-        config = new Config(root.path());
-        Singleton<Config>::setInstance(config);
-    }
-    void TearDown() override {
-        Singleton<Config>::setInstance(previous);
-        delete config;
-    }
-
-    QString writeSettings(const QByteArray &content,
-                          QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner) {
-        const QString path = root.path() + settingsPath;
-        EXPECT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        file.close();
-        EXPECT_TRUE(file.setPermissions(permissions));
-        return path;
-    }
-
-    QTemporaryDir root;
-    Config *previous = nullptr;
-    Config *config = nullptr;
     LogCapture capture;
 };
 

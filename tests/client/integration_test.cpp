@@ -1,3 +1,4 @@
+#include "localhttpserver.h"
 #include "probeclient.h"
 
 #include "mockfactory.h"
@@ -7,90 +8,30 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <httplib.h>
-
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 using clickpass::Interface;
 
-struct Arrived {
-    std::string method;
-    std::string target; // as sent, still percent-encoded
-    bool hasAuth = false;
-    std::string auth;
-    std::string accept;
-    std::string contentType;
-    std::string body;
-};
-
-// A loopback service that answers every request with a payment id and keeps
-// what arrived.
-class LoopbackService {
-public:
-    LoopbackService() {
-        const auto record = [this](const httplib::Request &request, httplib::Response &response) {
-            Arrived arrived;
-            arrived.method = request.method;
-            arrived.target = request.target;
-            arrived.hasAuth = request.has_header("Auth");
-            arrived.auth = request.get_header_value("Auth");
-            arrived.accept = request.get_header_value("Accept");
-            arrived.contentType = request.get_header_value("Content-Type");
-            arrived.body = request.body;
-            {
-                const std::lock_guard<std::mutex> lock(mutex);
-                requests.push_back(arrived);
-            }
-            response.set_content(R"({"error_code":0,"payment_id":"8001","otp":"246810"})",
-                                 "application/json");
-        };
-        server.Get(".*", record);
-        server.Post(".*", record);
-        server.Put(".*", record);
-        server.Delete(".*", record);
-        port = server.bind_to_any_port("127.0.0.1");
-        // The socket already listens, so requests wait in its backlog until the loop runs.
-        thread = std::thread([this] { server.listen_after_bind(); });
-    }
-    ~LoopbackService() {
-        server.stop();
-        thread.join();
-    }
-
-    std::vector<Arrived> arrived() {
-        const std::lock_guard<std::mutex> lock(mutex);
-        return requests;
-    }
-
-    int port = -1;
-
-private:
-    httplib::Server server;
-    std::thread thread;
-    std::mutex mutex;
-    std::vector<Arrived> requests;
-};
-
-QJsonObject bodyOf(const Arrived &arrived) {
+QJsonObject bodyOf(const SeenRequest &arrived) {
     return QJsonDocument::fromJson(QByteArray::fromStdString(arrived.body)).object();
 }
 
-void expectSigned(const Arrived &arrived) {
-    EXPECT_EQ(arrived.accept, "application/json") << arrived.target;
-    EXPECT_EQ(arrived.contentType.rfind("application/json", 0), 0u) << arrived.target;
-    EXPECT_EQ(arrived.auth.rfind("merchant-5:", 0), 0u) << arrived.target;
+void expectSigned(const SeenRequest &arrived) {
+    EXPECT_EQ(arrived.header("Accept"), "application/json") << arrived.target;
+    EXPECT_EQ(arrived.header("Content-Type").rfind("application/json", 0), 0u) << arrived.target;
+    EXPECT_EQ(arrived.header("Auth").rfind("merchant-5:", 0), 0u) << arrived.target;
 }
 
 TEST(Integration, RealRestClientPutsEveryRequestOnTheWire) {
-    LoopbackService service;
+    // Every request is answered with a payment id.
+    LocalHttpServer service;
     ASSERT_GT(service.port, 0);
+    service.respondWith(200, R"({"error_code":0,"payment_id":"8001","otp":"246810"})");
     MockFactory<RestClient>::creator = &MockFactory<RestClient>::defaultCreator;
 
     ProbeClient client(1, QStringLiteral("http://127.0.0.1:%1/v2/merchant").arg(service.port));
@@ -113,7 +54,7 @@ TEST(Integration, RealRestClientPutsEveryRequestOnTheWire) {
     switchingOff.timeout = 5;
     EXPECT_TRUE(switchingOff.switchConfirmMode().success);
 
-    const std::vector<Arrived> arrived = service.arrived();
+    const std::vector<SeenRequest> arrived = service.requests();
     ASSERT_EQ(arrived.size(), 7u);
 
     EXPECT_EQ(arrived[0].method, "PUT");
@@ -154,9 +95,9 @@ TEST(Integration, RealRestClientPutsEveryRequestOnTheWire) {
     EXPECT_EQ(ofd.value(QStringLiteral("qrcode")), QJsonValue(QStringLiteral("t=1&s=123.45")));
 
     EXPECT_EQ(arrived[5].target, "/v2/merchant");
-    EXPECT_FALSE(arrived[5].hasAuth);
-    EXPECT_TRUE(arrived[5].contentType.empty());
-    EXPECT_NE(arrived[5].accept, "application/json");
+    EXPECT_FALSE(arrived[5].hasHeader("Auth"));
+    EXPECT_TRUE(arrived[5].header("Content-Type").empty());
+    EXPECT_NE(arrived[5].header("Accept"), "application/json");
     EXPECT_TRUE(arrived[5].body.empty());
 
     EXPECT_EQ(arrived[6].method, "DELETE");

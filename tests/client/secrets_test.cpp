@@ -1,14 +1,9 @@
 #include "fakerestclient.h"
 #include "logcapture.h"
 #include "probeclient.h"
+#include "tillsettings.h"
 
-#include "config.h"
 #include "paymentprocessingrequest.h"
-
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -22,33 +17,20 @@ const QString token = QStringLiteral("OTP-775533991");
 // Runs every operation through its successes and failures on one client
 // initialised from a settings file that others may read, keeping every text
 // the client hands out.
-class SecretsStayOut : public ::testing::Test {
+class SecretsStayOut : public TillSettingsTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(root.isValid());
-        const QString path =
-            root.path() + QStringLiteral("/tillstore/cash/paysystems/clickpass/clickpass.conf");
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("[Main]\nurl=http://127.0.0.1:9/api\nserviceId=77\nmerchantUserId=m-1\n"
-                   "secretKey=" +
-                   secretKey.toUtf8() + "\n");
-        file.close();
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
-                            QFile::ReadOther);
-        previous = Singleton<Config>::getInstance();
-        Singleton<Config>::setInstance(&config);
+        TillSettingsTest::SetUp();
+        writeSettings("[Main]\nurl=http://127.0.0.1:9/api\nserviceId=77\nmerchantUserId=m-1\n"
+                      "secretKey=" +
+                          secretKey.toUtf8() + "\n",
+                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
-    void TearDown() override { Singleton<Config>::setInstance(previous); }
 
     void keep(const Interface::RequestResult &result) {
         handedOut << result.message.id() << result.message.ru();
     }
 
-    QTemporaryDir root;
-    Config config{root.path()};
-    Config *previous = nullptr;
     QStringList handedOut;
 };
 

@@ -15,6 +15,7 @@
 struct SeenRequest {
     std::string method;
     std::string path;
+    std::string target; // as sent, still percent-encoded
     std::string body;
     httplib::Headers headers;
     int remotePort = 0;
@@ -39,8 +40,8 @@ public:
             Responder current;
             {
                 std::lock_guard<std::mutex> lock(mutex);
-                seen.push_back({request.method, request.path, request.body, request.headers,
-                                request.remote_port});
+                seen.push_back({request.method, request.path, request.target, request.body,
+                                request.headers, request.remote_port});
                 current = responder;
             }
             current(request, response);
