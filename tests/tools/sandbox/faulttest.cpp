@@ -13,7 +13,7 @@ int errorCode(const HttpOutcome &reply) {
 
 class FaultFixture : public SandboxFixture {
 public:
-    using SandboxFixture::authNow;
+    using SandboxFixture::call;
     using SandboxFixture::ledger;
     using SandboxFixture::ledgerEntry;
     using SandboxFixture::pay;
@@ -43,19 +43,6 @@ public:
         setConfirmation(confirmation);
         return idOf(pay("4.20", "prepared-token")).toStdString();
     }
-
-    // A signed request with a client timeout, so that a held connection ends the call.
-    HttpOutcome signedCall(const std::string &method, const std::string &path,
-                           const std::optional<std::string> &body, long timeoutMs) {
-        HttpCall request;
-        request.method = method;
-        request.url = serviceUrl(path);
-        request.headers = {"Accept: application/json", "Content-Type: application/json",
-                           "Auth: " + authNow()};
-        request.body = body;
-        request.timeoutMs = timeoutMs;
-        return perform(request);
-    }
 };
 
 // One kind of service request: how to make it ready, send it, and see that it was carried out.
@@ -70,37 +57,37 @@ const std::vector<Scenario> &scenarios() {
     static const std::vector<Scenario> all = {
         {"payment", [](FaultFixture &) { return std::string(); },
          [](FaultFixture &f, const std::string &, long timeout) {
-             return f.signedCall("POST", "click_pass/payment",
-                                 std::string(R"({"service_id":"77","otp_data":"fault-token",)"
-                                             R"("amount":"7.00","cashbox_code":"K"})"),
-                                 timeout);
+             return f.call("POST", "click_pass/payment",
+                           std::string(R"({"service_id":"77","otp_data":"fault-token",)"
+                                       R"("amount":"7.00","cashbox_code":"K"})"),
+                           timeout);
          },
          [](FaultFixture &f, const std::string &) {
              return f.ledger().value("payments").toArray().size() == 1;
          }},
         {"confirm", [](FaultFixture &f) { return f.madePayment(true); },
          [](FaultFixture &f, const std::string &id, long timeout) {
-             return f.signedCall("POST", "click_pass/confirm",
-                                 R"({"service_id":"77","payment_id":")" + id + R"("})", timeout);
+             return f.call("POST", "click_pass/confirm",
+                           R"({"service_id":"77","payment_id":")" + id + R"("})", timeout);
          },
          [](FaultFixture &f, const std::string &id) { return f.stateOf(id) == "confirmed"; }},
         {"confirmation", [](FaultFixture &) { return std::string(); },
          [](FaultFixture &f, const std::string &, long timeout) {
-             return f.signedCall("PUT", "click_pass/confirmation/77", std::string("{}"), timeout);
+             return f.call("PUT", "click_pass/confirmation/77", std::string("{}"), timeout);
          },
          [](FaultFixture &f, const std::string &) {
              return f.ledger().value("confirmation_mode").toString() == "on";
          }},
         {"reversal", [](FaultFixture &f) { return f.madePayment(false); },
          [](FaultFixture &f, const std::string &id, long timeout) {
-             return f.signedCall("DELETE", "payment/reversal/77/" + id, std::nullopt, timeout);
+             return f.call("DELETE", "payment/reversal/77/" + id, std::nullopt, timeout);
          },
          [](FaultFixture &f, const std::string &id) { return f.stateOf(id) == "reversed"; }},
         {"ofd", [](FaultFixture &f) { return f.madePayment(false); },
          [](FaultFixture &f, const std::string &id, long timeout) {
-             return f.signedCall("POST", "payment/ofd_data/submit_qrcode",
-                                 R"({"service_id":77,"payment_id":)" + id + R"(,"qrcode":"QR"})",
-                                 timeout);
+             return f.call("POST", "payment/ofd_data/submit_qrcode",
+                           R"({"service_id":77,"payment_id":)" + id + R"(,"qrcode":"QR"})",
+                           timeout);
          },
          [](FaultFixture &f, const std::string &id) {
              return f.ledgerEntry(QString::fromStdString(id)).value("qr").toString() == "QR";

@@ -44,13 +44,14 @@ std::string makeAuth(std::int64_t timestamp, const std::string &user, const std:
 }
 
 HttpOutcome SandboxFixture::call(const std::string &method, const std::string &path,
-                                 const std::optional<std::string> &body) {
+                                 const std::optional<std::string> &body, long timeoutMs) {
     HttpCall request;
     request.method = method;
     request.url = serviceUrl(path);
     request.headers = {"Accept: application/json", "Content-Type: application/json",
                        "Auth: " + authNow()};
     request.body = body;
+    request.timeoutMs = timeoutMs;
     return perform(request);
 }
 

@@ -38,9 +38,10 @@ protected:
 
     std::string authNow() const { return makeAuth(nowMs / 1000); }
 
-    // A signed service request with the JSON headers.
+    // A signed service request with the JSON headers; the timeout ends a held connection.
     HttpOutcome call(const std::string &method, const std::string &path,
-                     const std::optional<std::string> &body = std::nullopt);
+                     const std::optional<std::string> &body = std::nullopt,
+                     long timeoutMs = HttpCall().timeoutMs);
     HttpOutcome pay(const std::string &amount, const std::string &token,
                     const std::string &cashbox = "K1");
     HttpOutcome confirm(const std::string &paymentId);

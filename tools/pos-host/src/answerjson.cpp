@@ -11,11 +11,6 @@ QJsonObject trToJson(const tr::Tr &text) {
 }
 
 QJsonObject answerToJson(const PaymentProcessingAnswer &answer) {
-    QJsonObject additionalInfo;
-    const QVariantMap info = answer.getAdditionalInfo();
-    for (auto it = info.cbegin(); it != info.cend(); ++it)
-        additionalInfo.insert(it.key(), variantToJson(it.value()));
-
     return QJsonObject{
         {"success", answer.isSuccess()},
         {"status", static_cast<int>(answer.getStatus())},
@@ -26,7 +21,7 @@ QJsonObject answerToJson(const PaymentProcessingAnswer &answer) {
         {"cardNumber", answer.getCardNumber()},
         {"terminalId", answer.getTerminalId()},
         {"paymentMethod", static_cast<int>(answer.getPaymentMethod())},
-        {"additionalInfo", additionalInfo},
+        {"additionalInfo", variantToJson(answer.getAdditionalInfo())},
         {"printImages", QJsonArray::fromStringList(answer.getPrintImages())},
         {"terminalNumber", answer.getTerminalNumber()},
         {"authorizationCode", answer.getAuthorizationCode()},

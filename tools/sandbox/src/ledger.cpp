@@ -43,41 +43,12 @@ Payment Ledger::addPayment(std::int64_t amountMinor, const QString &amount, cons
 }
 
 LedgerResult Ledger::confirm(const QString &paymentId, std::int64_t nowMs) {
-    const auto id = parsePaymentId(paymentId);
-    Payment *payment = id ? find(*id, nowMs) : nullptr;
-    if (payment == nullptr)
-        return {Refusal::UnknownPayment, {}};
-    switch (payment->state) {
-    case PaymentState::Reversed:
-        return {Refusal::PaymentReversed, *payment};
-    case PaymentState::Expired:
-        return {Refusal::PaymentExpired, *payment};
-    case PaymentState::Pending:
-        payment->state = PaymentState::Confirmed;
-        break;
-    case PaymentState::Confirmed:
-        // Confirming twice charges nothing more.
-        break;
-    }
-    return {std::nullopt, *payment};
+    // Confirming twice charges nothing more.
+    return settle(paymentId, PaymentState::Confirmed, nowMs);
 }
 
 LedgerResult Ledger::reverse(const QString &paymentId, std::int64_t nowMs) {
-    const auto id = parsePaymentId(paymentId);
-    Payment *payment = id ? find(*id, nowMs) : nullptr;
-    if (payment == nullptr)
-        return {Refusal::UnknownPayment, {}};
-    switch (payment->state) {
-    case PaymentState::Reversed:
-        return {Refusal::PaymentReversed, *payment};
-    case PaymentState::Expired:
-        return {Refusal::PaymentExpired, *payment};
-    case PaymentState::Pending:
-    case PaymentState::Confirmed:
-        payment->state = PaymentState::Reversed;
-        break;
-    }
-    return {std::nullopt, *payment};
+    return settle(paymentId, PaymentState::Reversed, nowMs);
 }
 
 LedgerResult Ledger::attachQr(std::uint64_t paymentId, const QString &qr, std::int64_t nowMs) {
@@ -101,6 +72,20 @@ std::vector<Payment> Ledger::payments(std::int64_t nowMs) {
 void Ledger::clear() {
     byId.clear();
     confirmationOn = false;
+}
+
+// A reversed or expired payment is settled for good.
+LedgerResult Ledger::settle(const QString &paymentId, PaymentState to, std::int64_t nowMs) {
+    const auto id = parsePaymentId(paymentId);
+    Payment *payment = id ? find(*id, nowMs) : nullptr;
+    if (payment == nullptr)
+        return {Refusal::UnknownPayment, {}};
+    if (payment->state == PaymentState::Reversed)
+        return {Refusal::PaymentReversed, *payment};
+    if (payment->state == PaymentState::Expired)
+        return {Refusal::PaymentExpired, *payment};
+    payment->state = to;
+    return {std::nullopt, *payment};
 }
 
 Payment *Ledger::find(std::uint64_t paymentId, std::int64_t nowMs) {

@@ -57,6 +57,8 @@ public:
     void clear();
 
 private:
+    // Moves a pending or confirmed payment to the state given.
+    LedgerResult settle(const QString &paymentId, PaymentState to, std::int64_t nowMs);
     Payment *find(std::uint64_t paymentId, std::int64_t nowMs);
     void expireIfDue(Payment &payment, std::int64_t nowMs) const;
 
