@@ -1,40 +1,30 @@
 #include "probeclient.h"
+#include "vtableslot.h"
 
 #include "log4qt/logger.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <functional>
 
 namespace {
-
-// Itanium C++ ABI: a pointer to a virtual member function holds 1 + the byte
-// offset of its slot in the table of virtual operations.
-template <typename Pmf> std::size_t slotOf(Pmf pmf) {
-    static_assert(sizeof(Pmf) == 2 * sizeof(std::uintptr_t), "Itanium member pointer");
-    std::uintptr_t raw[2];
-    std::memcpy(raw, &pmf, sizeof(raw));
-    EXPECT_EQ(raw[0] & 1u, 1u) << "not a virtual operation";
-    return (raw[0] - 1) / sizeof(void *);
-}
 
 using clickpass::Interface;
 
 // The destructor holds slots 0 and 1; a substitute client built against this
 // order must land on the same operations.
 TEST(Layout, VirtualOperationsKeepTheirSlots) {
-    EXPECT_EQ(slotOf(&Interface::init), 2u);
-    EXPECT_EQ(slotOf(&Interface::getToken), 3u);
-    EXPECT_EQ(slotOf(&Interface::payment), 4u);
-    EXPECT_EQ(slotOf(&Interface::cancel), 5u);
-    EXPECT_EQ(slotOf(&Interface::sendOfdData), 6u);
-    EXPECT_EQ(slotOf(&Interface::getPaymentProvider), 7u);
-    EXPECT_EQ(slotOf(&Interface::switchConfirmMode), 8u);
-    EXPECT_EQ(slotOf(&Interface::confirm), 9u);
-    EXPECT_EQ(slotOf(&Interface::sendRequest), 10u);
-    EXPECT_EQ(slotOf(&Interface::getAuthHeader), 11u);
+    EXPECT_EQ(slotOf(&Interface::init), 2);
+    EXPECT_EQ(slotOf(&Interface::getToken), 3);
+    EXPECT_EQ(slotOf(&Interface::payment), 4);
+    EXPECT_EQ(slotOf(&Interface::cancel), 5);
+    EXPECT_EQ(slotOf(&Interface::sendOfdData), 6);
+    EXPECT_EQ(slotOf(&Interface::getPaymentProvider), 7);
+    EXPECT_EQ(slotOf(&Interface::switchConfirmMode), 8);
+    EXPECT_EQ(slotOf(&Interface::confirm), 9);
+    EXPECT_EQ(slotOf(&Interface::sendRequest), 10);
+    EXPECT_EQ(slotOf(&Interface::getAuthHeader), 11);
 }
 
 TEST(Layout, MembersFollowTheirDeclaredOrder) {

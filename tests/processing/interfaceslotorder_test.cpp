@@ -1,29 +1,13 @@
 #include "abstractpaymentprocessing.h"
+#include "vtableslot.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstring>
 
 namespace {
 
 using A = AbstractPaymentProcessing;
-
-// Itanium C++ ABI: a pointer to a virtual member function holds
-// 1 + the byte offset of its slot in the table of virtual functions.
-struct MemberPointerParts {
-    std::ptrdiff_t ptr;
-    std::ptrdiff_t adj;
-};
-
-template <typename MemberPointer> std::ptrdiff_t slotOf(MemberPointer pointer) {
-    static_assert(sizeof(MemberPointer) == sizeof(MemberPointerParts), "Itanium layout expected");
-    MemberPointerParts parts;
-    std::memcpy(&parts, &pointer, sizeof parts);
-    EXPECT_EQ(parts.adj, 0);
-    EXPECT_EQ((parts.ptr - 1) % std::ptrdiff_t(sizeof(void *)), 0);
-    return (parts.ptr - 1) / std::ptrdiff_t(sizeof(void *));
-}
 
 using Request = const PaymentProcessingRequest &;
 using Answer = PaymentProcessingAnswer;
