@@ -1,16 +1,12 @@
 // Queued messages as the host keeps them: bytes read as a JSON object, turned
 // into the variant map and handed to the processing object.
-#include "clickpass.h"
-#include "fuzzclient.h"
+#include "fuzzprocessing.h"
 #include "qtjsonleak.h"
 #include "quietlogs.h"
 #include "scriptedexchanges.h"
 
-#include "utils/formock.h"
-
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSharedPointer>
 #include <QVariantMap>
 
 #include <cstddef>
@@ -45,10 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QVariantMap message = document.object().toVariantMap();
 
     ScriptedExchanges script({QByteArray(R"({"error_code":0,"error_note":"ok"})")});
-    auto client = QSharedPointer<FuzzClient>::create(true);
-    clickpass::ClickPass processing{utils::ForMock()};
-    processing.setClient(client);
-    const bool delivered = processing.sendEnqueuedMessage(message);
+    FuzzProcessing till(true);
+    const bool delivered = till.processing.sendEnqueuedMessage(message);
 
     const FiscalMessage expected = readIndependently(message);
     if (delivered != expected.known)
@@ -61,7 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (script.sent.size() != 1)
         violated("a fiscal-data message is sent once");
     const SentExchange &sent = script.sent.first();
-    if (sent.url.path() != client->basePath() + QLatin1String("payment/ofd_data/submit_qrcode"))
+    if (sent.url.path() !=
+        till.client->basePath() + QLatin1String("payment/ofd_data/submit_qrcode"))
         violated("the fiscal data goes to its one resource");
     const QJsonObject body = sent.body.object();
     if (body.value("qrcode").toString() != expected.qr)

@@ -4,18 +4,15 @@
 // Input: one selector byte, then reply bodies separated by NUL bytes (a body
 // of the one byte 0x01 stands for a transport failure). The low bits of the
 // selector choose what runs; bit 0x80 turns confirmation on.
-#include "clickpass.h"
 #include "fuzzclient.h"
+#include "fuzzprocessing.h"
 #include "qtjsonleak.h"
 #include "quietlogs.h"
 #include "scriptedexchanges.h"
 
-#include "utils/formock.h"
-
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QSharedPointer>
 
 #include <cstddef>
 #include <cstdint>
@@ -71,16 +68,14 @@ void sendOne(int selector, const QList<QByteArray> &replies) {
 // on, must have been confirmed under that id.
 void payOnce(bool confirmationOn, const QList<QByteArray> &replies) {
     ScriptedExchanges script(replies);
-    auto client = QSharedPointer<FuzzClient>::create(confirmationOn);
-    clickpass::ClickPass processing{utils::ForMock()};
-    processing.setClient(client);
+    FuzzProcessing till(confirmationOn);
 
     PaymentProcessingRequest request;
     request.type = PaymentProcessingRequest::Payment;
     request.sum = 12345;
     request.scanData = QStringLiteral("fuzz-token");
     request.cashboxCode = QStringLiteral("K1");
-    const PaymentProcessingAnswer answer = processing.payment(request);
+    const PaymentProcessingAnswer answer = till.processing.payment(request);
     if (!answer.isSuccess())
         return;
     if (answer.getRRN().isEmpty())
@@ -98,14 +93,12 @@ void payOnce(bool confirmationOn, const QList<QByteArray> &replies) {
 void cancelOnce(QList<QByteArray> replies) {
     const QString rrn = QString::fromUtf8(replies.isEmpty() ? QByteArray() : replies.takeFirst());
     ScriptedExchanges script(replies);
-    auto client = QSharedPointer<FuzzClient>::create(true);
-    clickpass::ClickPass processing{utils::ForMock()};
-    processing.setClient(client);
+    FuzzProcessing till(true);
 
     PaymentProcessingRequest request;
     request.type = PaymentProcessingRequest::Payment;
     request.rrn = rrn;
-    const PaymentProcessingAnswer answer = processing.cancel(request);
+    const PaymentProcessingAnswer answer = till.processing.cancel(request);
     if (rrn == QLatin1String(".") || rrn == QLatin1String("..")) {
         if (!script.sent.isEmpty() || answer.isSuccess())
             violated("a dot segment as rrn is refused before sending");
@@ -114,7 +107,7 @@ void cancelOnce(QList<QByteArray> replies) {
     if (script.sent.size() != 1 || script.sent.first().verb != QLatin1String("DELETE"))
         violated("a cancel sends one reversal");
     const QUrl &url = script.sent.first().url;
-    const QString prefix = client->basePath() + QLatin1String("payment/reversal/77/");
+    const QString prefix = till.client->basePath() + QLatin1String("payment/reversal/77/");
     const QString path = url.path(QUrl::FullyEncoded);
     const QString segment = path.mid(prefix.size());
     if (!path.startsWith(prefix) || segment.contains(QLatin1Char('/')) || url.hasQuery() ||

@@ -21,6 +21,16 @@ QVariantMap fiscalMessage(const QVariant &rrn, const QString &qr) {
             {"payload", QVariantMap{{"rrn", rrn}, {"fiscalData", QVariantMap{{"qr", qr}}}}}};
 }
 
+// The fiscal-data message under another "messagetype", or with none when null.
+QVariantMap ofType(const char *type) {
+    QVariantMap message = fiscalMessage("451", "t=1");
+    if (type)
+        message["messagetype"] = type;
+    else
+        message.remove("messagetype");
+    return message;
+}
+
 QVariantMap withExtraKeys() {
     return {{"messagetype", "sendofddata"},
             {"priority", 3},
@@ -53,45 +63,21 @@ INSTANTIATE_TEST_SUITE_P(
     Messages, EnqueuedMessage,
     ::testing::Combine(
         ::testing::Values(
-            MessageCase{"fiscalData", fiscalMessage("451", "t=20240101T1200&s=123.45"), true,
-                        "451", "t=20240101T1200&s=123.45"},
+            MessageCase{"fiscalData", fiscalMessage("451", "t=20240101T1200&s=123.45"), true, "451",
+                        "t=20240101T1200&s=123.45"},
             MessageCase{"numericRrn", fiscalMessage(451, "t=1"), true, "451", "t=1"},
-            MessageCase{"longNumericRrn", fiscalMessage(qlonglong(9007199254740993LL), "t=1"),
-                        true, "9007199254740993", "t=1"},
+            MessageCase{"longNumericRrn", fiscalMessage(qlonglong(9007199254740993LL), "t=1"), true,
+                        "9007199254740993", "t=1"},
             MessageCase{"emptyQr", fiscalMessage("451", QString()), true, "451", ""},
             MessageCase{"unicodeQr", fiscalMessage("451", "чек №1"), true, "451", "чек №1"},
             MessageCase{"extraKeys", withExtraKeys(), true, "451", "t=1"},
             MessageCase{"noPayload", {{"messagetype", "sendofddata"}}, true, "", ""},
-            MessageCase{"payloadNotAMap", {{"messagetype", "sendofddata"}, {"payload", "x"}}, true,
-                        "", ""},
-            MessageCase{"capitalisedType",
-                        [] {
-                            QVariantMap m = fiscalMessage("451", "t=1");
-                            m["messagetype"] = "Sendofddata";
-                            return m;
-                        }(),
-                        false, "", ""},
-            MessageCase{"upperCaseType",
-                        [] {
-                            QVariantMap m = fiscalMessage("451", "t=1");
-                            m["messagetype"] = "SENDOFDDATA";
-                            return m;
-                        }(),
-                        false, "", ""},
-            MessageCase{"otherType",
-                        [] {
-                            QVariantMap m = fiscalMessage("451", "t=1");
-                            m["messagetype"] = "sendreceipt";
-                            return m;
-                        }(),
-                        false, "", ""},
-            MessageCase{"noType",
-                        [] {
-                            QVariantMap m = fiscalMessage("451", "t=1");
-                            m.remove("messagetype");
-                            return m;
-                        }(),
-                        false, "", ""},
+            MessageCase{
+                "payloadNotAMap", {{"messagetype", "sendofddata"}, {"payload", "x"}}, true, "", ""},
+            MessageCase{"capitalisedType", ofType("Sendofddata"), false, "", ""},
+            MessageCase{"upperCaseType", ofType("SENDOFDDATA"), false, "", ""},
+            MessageCase{"otherType", ofType("sendreceipt"), false, "", ""},
+            MessageCase{"noType", ofType(nullptr), false, "", ""},
             MessageCase{"empty", {}, false, "", ""}),
         ::testing::Bool()),
     [](const ::testing::TestParamInfo<std::tuple<MessageCase, bool>> &info) {
