@@ -27,8 +27,7 @@ Interface::RequestResult Interface::payment(const PaymentProcessingRequest &requ
     if (paid.paymentId.isEmpty()) {
         paid.success = false;
         if (paid.message.isEmpty())
-            paid.message = tr::Tr(QStringLiteral("requestIncorrectAnswer"),
-                                  QStringLiteral("Некорректный ответ от сервера"));
+            paid.message = incorrectAnswerMessage();
         logger->error(paid.message.ru());
         return paid;
     }

@@ -35,4 +35,9 @@ QString readString(const QJsonValue &value) {
     return value.isString() ? value.toString() : QString();
 }
 
+tr::Tr incorrectAnswerMessage() {
+    return tr::Tr(QStringLiteral("requestIncorrectAnswer"),
+                  QStringLiteral("Некорректный ответ от сервера"));
+}
+
 } // namespace clickpass

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tr.h"
+
 #include <QJsonValue>
 #include <QString>
 
@@ -11,5 +13,8 @@ QString readPaymentId(const QJsonValue &value);
 
 // A JSON string as it is; anything else gives an empty text.
 QString readString(const QJsonValue &value);
+
+// The cashier's message for a reply that cannot be used.
+tr::Tr incorrectAnswerMessage();
 
 } // namespace clickpass

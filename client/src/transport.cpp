@@ -63,8 +63,7 @@ Interface::RequestResult Interface::sendRequest(Method method, const QString &pa
     if (reply.isEmpty()) {
         logger->error(QStringLiteral("Некорректный ответ от сервера (нет данных)"));
         result.success = false;
-        result.message = tr::Tr(QStringLiteral("requestIncorrectAnswer"),
-                                QStringLiteral("Некорректный ответ от сервера"));
+        result.message = incorrectAnswerMessage();
     } else {
         result.code = reply.value(QStringLiteral("error_code")).toInt(0);
         if (result.code != 0) {
