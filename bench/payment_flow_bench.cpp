@@ -4,11 +4,8 @@
 // with bare libcurl. Pairs alternate which side goes first, so drift in the
 // machine's load falls on both alike.
 #include "abstractpaymentprocessing.h"
-#include "curlbaseline.h"
 #include "durations.h"
-#include "loadedplugin.h"
-#include "sandboxprocess.h"
-#include "tillroot.h"
+#include "paymentsetup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -46,21 +43,13 @@ bool libcurlPays(bench::CurlBaseline &curl, bench::Durations &times) {
 }
 
 void PaymentFlowPluginVersusLibcurl(benchmark::State &state) {
-    const bench::ServiceCredentials credentials;
-    bench::SandboxProcess sandbox(credentials);
-    if (!sandbox.isReady()) {
-        state.SkipWithError(sandbox.error().toUtf8().constData());
+    const bench::PaymentSetup setup;
+    if (!setup.isReady()) {
+        state.SkipWithError(setup.error().toUtf8().constData());
         return;
     }
-    bench::TillRoot till(sandbox.url(), credentials);
-    bench::LoadedPlugin plugin;
-    if (!till.isReady() || !plugin.processing()) {
-        state.SkipWithError(till.isReady() ? plugin.error().toUtf8().constData()
-                                           : "cannot write the settings");
-        return;
-    }
-    AbstractPaymentProcessing &processing = *plugin.processing();
-    bench::CurlBaseline curl(sandbox.url(), credentials);
+    AbstractPaymentProcessing &processing = setup.processing();
+    bench::CurlBaseline &curl = setup.curl();
 
     // The first payment also switches the confirmation mode; it is not measured.
     bench::Durations warmUp;

@@ -5,11 +5,8 @@
 // CLICKPASS_BENCH_GROWTH_PAYMENTS sets the later mark (default 10000).
 #include "abstractpaymentprocessing.h"
 #include "benchsettings.h"
-#include "curlbaseline.h"
 #include "durations.h"
-#include "loadedplugin.h"
-#include "sandboxprocess.h"
-#include "tillroot.h"
+#include "paymentsetup.h"
 
 #include <benchmark/benchmark.h>
 
@@ -71,27 +68,20 @@ void PaymentGrowth(benchmark::State &state) {
     const quint64 earlyMark = std::min<quint64>(100, std::max<quint64>(1, lateMark / 2));
     const quint64 size = std::min<quint64>(200, earlyMark * 2);
 
-    const bench::ServiceCredentials credentials;
-    bench::SandboxProcess sandbox(credentials);
-    if (!sandbox.isReady()) {
-        state.SkipWithError(sandbox.error().toUtf8().constData());
+    const bench::PaymentSetup setup;
+    if (!setup.isReady()) {
+        state.SkipWithError(setup.error().toUtf8().constData());
         return;
     }
-    bench::TillRoot till(sandbox.url(), credentials);
-    bench::LoadedPlugin plugin;
-    if (!till.isReady() || !plugin.processing()) {
-        state.SkipWithError(till.isReady() ? plugin.error().toUtf8().constData()
-                                           : "cannot write the settings");
-        return;
-    }
-    bench::CurlBaseline curl(sandbox.url(), credentials);
+    AbstractPaymentProcessing &processing = setup.processing();
+    bench::CurlBaseline &curl = setup.curl();
 
     Window early;
     Window late;
     for (auto _ : state) {
         quint64 made = 0;
-        if (!payUpTo(*plugin.processing(), curl, made, earlyMark, size, early) ||
-            !payUpTo(*plugin.processing(), curl, made, lateMark, size, late)) {
+        if (!payUpTo(processing, curl, made, earlyMark, size, early) ||
+            !payUpTo(processing, curl, made, lateMark, size, late)) {
             state.SkipWithError("a payment failed");
             break;
         }

@@ -2,8 +2,10 @@
 // library, take the instance (which reads the settings), cast it and ask for
 // the scan dialog's texts.
 #include "abstractpaymentprocessing.h"
+#include "benchsettings.h"
+#include "executables.h"
 #include "loadedplugin.h"
-#include "tillroot.h"
+#include "tillconfig.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,16 +13,29 @@
 
 namespace {
 
+// The settings the payment benchmarks give the plugin, but nothing is sent, so
+// the service address only has to be well formed.
+e2e::PluginSettings settingsWithoutService() {
+    const e2e::SandboxOptions credentials = bench::sandboxOptions();
+    e2e::PluginSettings settings;
+    settings.url = QStringLiteral("http://127.0.0.1:9/v2/merchant/");
+    settings.secretKey = QString::fromUtf8(credentials.secretKey);
+    settings.merchantUserId = credentials.merchantUserId;
+    settings.serviceId = credentials.serviceId;
+    settings.confirmMode = true;
+    settings.timeout = 5;
+    return settings;
+}
+
 void LoadToFirstAnswer(benchmark::State &state) {
-    // Nothing is sent, so the service address only has to be well formed.
-    bench::TillRoot till(QStringLiteral("http://127.0.0.1:9/v2/merchant/"),
-                         bench::ServiceCredentials());
+    const bench::TillConfig till(settingsWithoutService());
     if (!till.isReady()) {
         state.SkipWithError("cannot write the settings");
         return;
     }
+    const QString library = e2e::pluginLibrary();
     for (auto _ : state) {
-        auto plugin = std::make_unique<bench::LoadedPlugin>();
+        auto plugin = std::make_unique<bench::LoadedPlugin>(library);
         if (!plugin->processing()) {
             state.SkipWithError(plugin->error().toUtf8().constData());
             break;

@@ -1,16 +1,11 @@
 #pragma once
 
-#include <QByteArray>
-#include <QString>
+#include "sandboxprocess.h"
 
 namespace bench {
 
-// Credentials the sandbox is started with and the plugin is configured with.
-struct ServiceCredentials {
-    QString serviceId = QStringLiteral("77");
-    QString merchantUserId = QStringLiteral("1001");
-    QByteArray secretKey = QByteArrayLiteral("bench-secret-key");
-};
+// The sandbox the benchmarks start; the plugin is configured with its credentials.
+e2e::SandboxOptions sandboxOptions();
 
 // Positive whole number from the environment, or the fallback.
 int positiveFromEnvironment(const char *name, int fallback);

@@ -32,9 +32,9 @@ bool succeeded(const QJsonObject &reply) {
 
 } // namespace
 
-CurlBaseline::CurlBaseline(const QString &serviceUrl, const ServiceCredentials &credentials)
-    : serviceUrl(serviceUrl)
-    , credentials(credentials) {
+CurlBaseline::CurlBaseline(const e2e::SandboxProcess &sandbox)
+    : serviceUrl(sandbox.url())
+    , credentials(sandbox.options()) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
 }
 

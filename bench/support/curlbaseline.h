@@ -1,6 +1,6 @@
 #pragma once
 
-#include "benchsettings.h"
+#include "sandboxprocess.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -13,7 +13,7 @@ namespace bench {
 // headers, bodies and Auth value as the plugin's client sends.
 class CurlBaseline {
 public:
-    CurlBaseline(const QString &serviceUrl, const ServiceCredentials &credentials);
+    explicit CurlBaseline(const e2e::SandboxProcess &sandbox);
     ~CurlBaseline();
     CurlBaseline(const CurlBaseline &) = delete;
     CurlBaseline &operator=(const CurlBaseline &) = delete;
@@ -28,7 +28,7 @@ private:
     QString authHeader() const;
 
     QString serviceUrl;
-    ServiceCredentials credentials;
+    e2e::SandboxOptions credentials;
 };
 
 } // namespace bench

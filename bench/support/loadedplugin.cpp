@@ -4,8 +4,8 @@
 
 namespace bench {
 
-LoadedPlugin::LoadedPlugin()
-    : loader(QStringLiteral(CLICKPASS_PLUGIN_LIBRARY)) {
+LoadedPlugin::LoadedPlugin(const QString &path)
+    : loader(path) {
     instance = loader.instance();
     cast = qobject_cast<AbstractPaymentProcessing *>(instance);
     if (!cast)

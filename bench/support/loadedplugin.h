@@ -12,7 +12,7 @@ namespace bench {
 // host's interface. Destroying it destroys the object and unloads the library.
 class LoadedPlugin {
 public:
-    LoadedPlugin();
+    explicit LoadedPlugin(const QString &path);
     ~LoadedPlugin();
     LoadedPlugin(const LoadedPlugin &) = delete;
     LoadedPlugin &operator=(const LoadedPlugin &) = delete;
