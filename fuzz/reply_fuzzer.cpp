@@ -48,8 +48,13 @@ void checkTransportResult(const Interface::RequestResult &result, const Scripted
     if (result.success && !result.message.isEmpty())
         violated("a success carries no message");
     const QJsonValue paymentId = reply.value(QStringLiteral("payment_id"));
-    if (paymentId.isString() && result.paymentId != paymentId.toString())
-        violated("a string payment id is taken as it is");
+    if (paymentId.isString() && !result.paymentId.isEmpty() &&
+        result.paymentId != paymentId.toString())
+        violated("a string payment id is taken as it is or not at all");
+    for (const QChar c : result.paymentId) {
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f))
+            violated("no payment id holds a control character");
+    }
 }
 
 void sendOne(int selector, const QList<QByteArray> &replies) {
@@ -76,6 +81,16 @@ void payOnce(bool confirmationOn, const QList<QByteArray> &replies) {
     request.scanData = QStringLiteral("fuzz-token");
     request.cashboxCode = QStringLiteral("K1");
     const PaymentProcessingAnswer answer = till.processing.payment(request);
+    int confirmations = 0;
+    for (const SentExchange &sent : script.sent) {
+        if (sent.url.path().endsWith(QLatin1String("/click_pass/confirm")))
+            ++confirmations;
+        else if (sent.url.path().contains(QLatin1String("/payment/reversal/")) &&
+                 confirmations == 0)
+            violated("a payment is reversed only after its confirmation got no answer");
+    }
+    if (confirmations > 1)
+        violated("a payment is confirmed at most once");
     if (!answer.isSuccess())
         return;
     if (answer.getRRN().isEmpty())

@@ -4,6 +4,7 @@
 
 #include "pathsegment.h"
 #include "replyreading.h"
+#include "unconfirmedpayment.h"
 
 #include "log4qt/logger.h"
 
@@ -37,6 +38,9 @@ Interface::RequestResult Interface::payment(const PaymentProcessingRequest &requ
     if (!confirmed.success) {
         logger->warn(QStringLiteral("Ошибка при подтверждении операции: %1"),
                      confirmed.message.ru());
+        // Never confirmed twice: a lost answer is undone instead.
+        if (isOutcomeUnknown(confirmed))
+            return reverseUnconfirmedPayment(*this, paid.paymentId, logger);
         return confirmed;
     }
     return paid;

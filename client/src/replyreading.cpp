@@ -1,19 +1,124 @@
 #include "replyreading.h"
 
+#include "restclient.h"
+
+#include "log4qt/logger.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QVariant>
 
 #include <cmath>
+#include <limits>
 
 namespace clickpass {
 
 namespace {
+
 // Beyond this a double no longer holds every whole number exactly.
 constexpr qint64 largestExactInteger = Q_INT64_C(9007199254740992);
+
+bool isControlCharacter(QChar c) {
+    const ushort unit = c.unicode();
+    return unit < 0x20 || (unit >= 0x7f && unit <= 0x9f);
+}
+
+// An optional minus and digits without a leading zero: what a service writes
+// for a number, and nothing that merely converts to one.
+bool isPlainNonZeroInteger(const QString &text) {
+    const int start = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    if (text.size() == start || text.at(start) == QLatin1Char('0'))
+        return false;
+    for (int i = start; i < text.size(); ++i) {
+        if (text.at(i) < QLatin1Char('0') || text.at(i) > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+
+Interface::RequestResult refusal(const QJsonObject &reply, int code, Log4Qt::Logger *logger) {
+    Interface::RequestResult result;
+    const QString note = readString(reply.value(QStringLiteral("error_note")));
+    logger->error(QStringLiteral("Сервер вернул сообщение об ошибке: %1"), note);
+    result.success = false;
+    result.code = code;
+    result.message = tr::Tr(QStringLiteral("undefined"), note);
+    return result;
+}
+
+void takeReplyMembers(Interface::RequestResult &result, const QJsonObject &reply) {
+    result.data = reply;
+    result.paymentId = readPaymentId(reply.value(QStringLiteral("payment_id")));
+    result.cardType = readString(reply.value(QStringLiteral("card_type")));
+}
+
 } // namespace
 
+Interface::RequestResult readRequestResult(const RestClient &client, Log4Qt::Logger *logger) {
+    Interface::RequestResult result;
+    if (client.getErrorStatus() != 0) {
+        // A service may send its refusal under an HTTP error status; nothing
+        // else of a failed exchange is the service's word.
+        const QJsonObject reply = client.getReply().object();
+        const int code = readErrorCode(reply.value(QStringLiteral("error_code")));
+        if (code != 0) {
+            result = refusal(reply, code, logger);
+            takeReplyMembers(result, reply);
+            return result;
+        }
+        result.success = false;
+        result.message = client.getErrorText();
+        return result;
+    }
+
+    const QJsonObject reply = client.getReply().object();
+    if (reply.isEmpty()) {
+        logger->error(QStringLiteral("Некорректный ответ от сервера (нет данных)"));
+        result.success = false;
+        result.message = incorrectAnswerMessage();
+    } else if (const int code = readErrorCode(reply.value(QStringLiteral("error_code")));
+               code != 0) {
+        result = refusal(reply, code, logger);
+    }
+    takeReplyMembers(result, reply);
+    return result;
+}
+
+bool isOutcomeUnknown(const Interface::RequestResult &result) {
+    return !result.success && result.code == 0;
+}
+
+int readErrorCode(const QJsonValue &value) {
+    if (value.isUndefined() || value.isNull())
+        return 0;
+    if (value.isString()) {
+        const QString text = value.toString();
+        if (text == QLatin1String("0"))
+            return 0;
+        bool fits = false;
+        const int code = text.toInt(&fits, 10);
+        return fits && isPlainNonZeroInteger(text) ? code : unreadableErrorCode;
+    }
+    if (!value.isDouble())
+        return unreadableErrorCode;
+    const double number = value.toDouble();
+    if (number == 0.0)
+        return 0;
+    if (std::trunc(number) != number || number < std::numeric_limits<int>::min() ||
+        number > std::numeric_limits<int>::max())
+        return unreadableErrorCode;
+    return static_cast<int>(number);
+}
+
 QString readPaymentId(const QJsonValue &value) {
-    if (value.isString())
-        return value.toString();
+    if (value.isString()) {
+        const QString text = value.toString();
+        for (const QChar c : text) {
+            if (isControlCharacter(c))
+                return QString();
+        }
+        return text;
+    }
     if (!value.isDouble())
         return QString();
     // Whole numbers may arrive held exactly as 64-bit integers.

@@ -1,14 +1,39 @@
 #pragma once
 
+#include "clickpassinterface.h"
 #include "tr.h"
 
 #include <QJsonValue>
 #include <QString>
 
+class RestClient;
+
 namespace clickpass {
 
-// "payment_id": a JSON string as it is, or a whole number from 0 to 2^53 as
-// its decimal text; anything else gives an empty text.
+// The code of a refusal whose "error_code" is not a whole number that fits an
+// int (a fraction, 2^31, a boolean, text that is no number...).
+constexpr int unreadableErrorCode = -2147483647 - 1;
+
+// The whole rule that turns one finished exchange of a REST client into a
+// request result:
+// - a reply that is a JSON object with a non-zero "error_code" is the
+//   service's refusal: its code and "error_note", whatever the HTTP status;
+// - any other failed exchange is a transport failure with the client's text;
+// - a completed exchange without a usable JSON object is an incorrect answer;
+// - otherwise it succeeded.
+Interface::RequestResult readRequestResult(const RestClient &client, Log4Qt::Logger *logger);
+
+// A failure that carries no code of the service: no readable answer came, so
+// the service may or may not have carried the request out.
+bool isOutcomeUnknown(const Interface::RequestResult &result);
+
+// "error_code": 0 when absent, null, the number 0 or the text "0"; a whole
+// number (or its plain decimal text) that fits an int as it is; anything else
+// unreadableErrorCode.
+int readErrorCode(const QJsonValue &value);
+
+// "payment_id": a JSON string without control characters as it is, or a whole
+// number from 0 to 2^53 as its decimal text; anything else gives an empty text.
 QString readPaymentId(const QJsonValue &value);
 
 // A JSON string as it is; anything else gives an empty text.

@@ -5,8 +5,6 @@
 #include "requesturl.h"
 #include "restclient.h"
 
-#include "log4qt/logger.h"
-
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
@@ -52,31 +50,7 @@ Interface::RequestResult Interface::sendRequest(Method method, const QString &pa
     client->setTimeout(timeout);
     send(*client, method, requestUrl, body, headers);
 
-    RequestResult result;
-    if (client->getErrorStatus() != 0) {
-        result.success = false;
-        result.message = client->getErrorText();
-        return result;
-    }
-
-    const QJsonObject reply = client->getReply().object();
-    if (reply.isEmpty()) {
-        logger->error(QStringLiteral("Некорректный ответ от сервера (нет данных)"));
-        result.success = false;
-        result.message = incorrectAnswerMessage();
-    } else {
-        result.code = reply.value(QStringLiteral("error_code")).toInt(0);
-        if (result.code != 0) {
-            const QString note = readString(reply.value(QStringLiteral("error_note")));
-            logger->error(QStringLiteral("Сервер вернул сообщение об ошибке: %1"), note);
-            result.message = tr::Tr(QStringLiteral("undefined"), note);
-            result.success = false;
-        }
-    }
-    result.data = reply;
-    result.paymentId = readPaymentId(reply.value(QStringLiteral("payment_id")));
-    result.cardType = readString(reply.value(QStringLiteral("card_type")));
-    return result;
+    return readRequestResult(*client, logger);
 }
 
 QString Interface::getAuthHeader() const {

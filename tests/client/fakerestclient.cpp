@@ -24,9 +24,14 @@ void FakeService::reply(const QJsonObject &object) {
 }
 
 void FakeService::failTransport(int status, const tr::Tr &text) {
+    failWithBody(status, text, QByteArray());
+}
+
+void FakeService::failWithBody(int status, const tr::Tr &text, const QByteArray &body) {
     ScriptedReply next;
     next.errorStatus = status;
     next.errorText = text;
+    next.body = body;
     script.push_back(next);
 }
 

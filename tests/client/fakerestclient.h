@@ -44,6 +44,8 @@ public:
     void replyRaw(const QByteArray &body);
     void reply(const QJsonObject &object);
     void failTransport(int status, const tr::Tr &text);
+    // A failed exchange that still brought a body, as an HTTP error status does.
+    void failWithBody(int status, const tr::Tr &text, const QByteArray &body);
 
     std::vector<SentRequest> sent;
     std::deque<ScriptedReply> script;

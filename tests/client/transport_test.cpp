@@ -1,6 +1,7 @@
 #include "clientlog.h"
 #include "fakerestclient.h"
 #include "probeclient.h"
+#include "unreadablecode.h"
 
 #include "mockfactory.h"
 
@@ -111,14 +112,68 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCodeCase{R"({"error_code":0,"payment_id":"9"})", true, 0, ""},
         ErrorCodeCase{R"({"payment_id":"9"})", true, 0, ""},
-        ErrorCodeCase{R"({"error_code":"-5","payment_id":"9"})", true, 0, ""},
-        ErrorCodeCase{R"({"error_code":2.5,"payment_id":"9"})", true, 0, ""},
+        ErrorCodeCase{R"({"error_code":"0","payment_id":"9"})", true, 0, ""},
+        ErrorCodeCase{R"({"error_code":null,"payment_id":"9"})", true, 0, ""},
+        ErrorCodeCase{R"({"error_code":"-5","payment_id":"9","error_note":"Текстом"})", false, -5,
+                      "Текстом"},
+        ErrorCodeCase{R"({"error_code":2.5,"payment_id":"9","error_note":"Дробь"})", false,
+                      unreadableErrorCode, "Дробь"},
         ErrorCodeCase{R"({"error_code":-31,"payment_id":"9","error_note":"Нет денег"})", false, -31,
                       "Нет денег"},
         ErrorCodeCase{R"({"error_code":-16,"payment_id":"9"})", false, -16, ""},
         ErrorCodeCase{R"({"error_code":4,"payment_id":"9","error_note":7})", false, 4, ""},
         ErrorCodeCase{R"({"error_code":3.0,"payment_id":"9","error_note":"%1 x"})", false, 3,
                       "%1 x"}));
+
+struct HttpErrorCase {
+    const char *name;
+    const char *body; // what came with the error status
+    int code;         // 0: a transport failure with the REST client's text
+    const char *note;
+};
+
+class HttpErrorStatus : public Transport, public ::testing::WithParamInterface<HttpErrorCase> {};
+
+// Only the service's refusal is taken from a failed exchange; the rest of it
+// stays a transport failure, and neither ever becomes a success.
+TEST_P(HttpErrorStatus, CarriesTheServicesRefusalOrStaysATransportFailure) {
+    const HttpErrorCase &c = GetParam();
+    const tr::Tr httpText(QStringLiteral("restClientHttpError"),
+                          QStringLiteral("Сервер вернул ошибку HTTP 400"));
+    service.failWithBody(4, httpText, c.body);
+    const Interface::RequestResult result = send();
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.code, c.code);
+    if (c.code == 0) {
+        EXPECT_EQ(result.message, httpText);
+        EXPECT_TRUE(result.data.isEmpty());
+        EXPECT_TRUE(result.paymentId.isEmpty());
+        EXPECT_TRUE(clientLines(capture).empty());
+    } else {
+        const QString note = QString::fromUtf8(c.note);
+        EXPECT_EQ(result.message, tr::Tr(QStringLiteral("undefined"), note));
+        EXPECT_EQ(result.data, QJsonDocument::fromJson(c.body).object());
+        EXPECT_EQ(result.paymentId, QStringLiteral("9"));
+        EXPECT_EQ(clientLines(capture),
+                  (LogLines{{Level::ERROR_INT,
+                             QStringLiteral("Сервер вернул сообщение об ошибке: %1").arg(note)}}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, HttpErrorStatus,
+    ::testing::Values(
+        HttpErrorCase{"refusal", R"({"error_code":-31,"error_note":"Нет денег","payment_id":"9"})",
+                      -31, "Нет денег"},
+        HttpErrorCase{"refusalAsText", R"({"error_code":"-7","error_note":"Нет","payment_id":"9"})",
+                      -7, "Нет"},
+        HttpErrorCase{"unreadableCode", R"({"error_code":true,"error_note":"Да","payment_id":"9"})",
+                      unreadableErrorCode, "Да"},
+        HttpErrorCase{"zeroCode", R"({"error_code":0,"payment_id":"9"})", 0, ""},
+        HttpErrorCase{"noCode", R"({"payment_id":"9"})", 0, ""},
+        HttpErrorCase{"plainText", "internal server error", 0, ""},
+        HttpErrorCase{"empty", "", 0, ""}, HttpErrorCase{"array", R"([{"error_code":-1}])", 0, ""}),
+    [](const ::testing::TestParamInfo<HttpErrorCase> &info) { return info.param.name; });
 
 struct PaymentIdCase {
     const char *value; // JSON text of "payment_id"
@@ -146,7 +201,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PaymentIdCase{"9007199254740993", ""}, PaymentIdCase{"1e300", ""},
                       PaymentIdCase{"12.5", ""}, PaymentIdCase{"-7", ""}, PaymentIdCase{"true", ""},
                       PaymentIdCase{"null", ""}, PaymentIdCase{"[\"1\"]", ""},
-                      PaymentIdCase{"{\"id\":\"1\"}", ""}));
+                      PaymentIdCase{"{\"id\":\"1\"}", ""}, PaymentIdCase{R"("4710\u001b[2J")", ""},
+                      PaymentIdCase{R"("47\u0000")", ""}, PaymentIdCase{R"("47\n10")", ""},
+                      PaymentIdCase{R"("47\u007f")", ""}, PaymentIdCase{R"("47\u0085")", ""},
+                      PaymentIdCase{R"("47\u009f")", ""},
+                      PaymentIdCase{R"("47\u00a0")", "47\u00a0"}));
 
 TEST_F(Transport, CardTypeIsTakenOnlyAsText) {
     service.replyRaw(R"({"payment_id":"1","card_type":5})");

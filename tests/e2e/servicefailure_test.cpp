@@ -67,6 +67,53 @@ TEST(ServiceFailure, UnreachableServiceGivesConnectionMessage) {
     EXPECT_EQ(ofd.json(), (QJsonObject{{"delivered", false}}));
 }
 
+struct StatusRefusalCase {
+    const char *request; // the one the service refuses
+    int status;
+};
+
+class RefusalUnderHttpStatus : public ::testing::TestWithParam<StatusRefusalCase> {};
+
+// The service's own word reaches the cashier whatever status it came under,
+// and a refused confirmation is not reversed.
+TEST_P(RefusalUnderHttpStatus, ReachesTheHostWithTheServicesCodeAndNote) {
+    SandboxProcess sandbox;
+    ASSERT_TRUE(sandbox.start()) << qPrintable(sandbox.error());
+    TillRoot root;
+    ASSERT_TRUE(root.writeSettings(sandbox.pluginSettings(true)));
+    ASSERT_TRUE(sandbox.fault(QJsonObject{
+        {"request", GetParam().request}, {"fault", "refuse"}, {"status", GetParam().status}}));
+
+    const PosHostRun run = payThrough(root, freshToken());
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_TRUE(run.json().has_value()) << run.standardError.constData();
+    EXPECT_FALSE(run.json()->value("success").toBool());
+    EXPECT_EQ(run.json()->value("code").toInt(), -90);
+    EXPECT_EQ(messageOf(run).value("ru").toString(), "Сервис отказал в операции");
+    EXPECT_TRUE(run.standardError.contains("Сервер вернул сообщение об ошибке: Сервис отказал"));
+
+    const QJsonArray payments = sandbox.payments();
+    if (QString(GetParam().request) == "payment") {
+        EXPECT_TRUE(payments.isEmpty());
+    } else {
+        ASSERT_EQ(payments.size(), 1);
+        EXPECT_EQ(payments[0].toObject().value("state").toString(), "pending");
+        const QJsonArray requests =
+            sandbox.requests().value_or(QJsonObject())["requests"].toArray();
+        for (const QJsonValue &request : requests)
+            EXPECT_NE(request.toObject().value("verb").toString(), "DELETE") << "no reversal";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, RefusalUnderHttpStatus,
+                         ::testing::Values(StatusRefusalCase{"payment", 400},
+                                           StatusRefusalCase{"payment", 500},
+                                           StatusRefusalCase{"confirm", 409}),
+                         [](const ::testing::TestParamInfo<StatusRefusalCase> &info) {
+                             return std::string(info.param.request) + "_" +
+                                    std::to_string(info.param.status);
+                         });
+
 // Neither the token, the key nor the Auth value may show in what the programs print.
 TEST(Secrecy, NoSecretInAnyOutputOfAFullSession) {
     SandboxOptions options;

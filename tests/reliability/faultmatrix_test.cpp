@@ -1,5 +1,6 @@
 // Every host-reachable service request under every fault the sandbox can
-// stage, before and after the service acts. One table, one fresh sandbox and
+// stage, before and after the service acts, and a confirmation without a
+// readable answer whose reversal fails too. One table, one fresh sandbox and
 // pos-host session per case.
 
 #include "e2e.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -19,10 +21,8 @@ using namespace reliability;
 namespace {
 
 constexpr int timeoutSeconds = 2;
-// A correctness bound: the host's thread is back within its timeout.
-constexpr int answerBoundMs = timeoutSeconds * 1000 + 1000;
 // How long to wait for a reply at all, so that an overrun fails instead of hanging.
-constexpr int replyWaitMs = answerBoundMs + 10000;
+constexpr int replyWaitMs = 2 * timeoutSeconds * 1000 + 11000;
 constexpr qint32 stagedSum = 1000;
 constexpr qint32 faultedSum = 2345;
 constexpr qint32 recoverySum = 3456;
@@ -54,19 +54,29 @@ struct RequestKind {
     const char *name;
     const char *faultRequest; // the sandbox's name for the request
     Operation operation;      // the host operation that sends it
+    Outcome ifRefused;
     Outcome ifFaultedBefore;
     Outcome ifFaultedAfter;
 };
 
-// The token request has no row: no host operation sends it.
+// The token request has no row: no host operation sends it. A confirmation
+// without a readable answer is reversed at once, whether or not it was done.
 const RequestKind requestKinds[] = {
     {"ConfirmationSwitch", "confirmation", Operation::FirstPayment, Outcome::NoPayment,
-     Outcome::NoPayment},
-    {"Payment", "payment", Operation::Payment, Outcome::NoPayment, Outcome::Pending},
-    {"Confirm", "confirm", Operation::Payment, Outcome::Pending, Outcome::Confirmed},
-    {"Reversal", "reversal", Operation::Cancel, Outcome::Confirmed, Outcome::Reversed},
-    {"FiscalData", "ofd", Operation::FiscalData, Outcome::QrMissing, Outcome::QrStored},
+     Outcome::NoPayment, Outcome::NoPayment},
+    {"Payment", "payment", Operation::Payment, Outcome::NoPayment, Outcome::NoPayment,
+     Outcome::Pending},
+    {"Confirm", "confirm", Operation::Payment, Outcome::Pending, Outcome::Reversed,
+     Outcome::Reversed},
+    {"Reversal", "reversal", Operation::Cancel, Outcome::Confirmed, Outcome::Confirmed,
+     Outcome::Reversed},
+    {"FiscalData", "ofd", Operation::FiscalData, Outcome::QrMissing, Outcome::QrMissing,
+     Outcome::QrStored},
 };
+const RequestKind &confirmKind = requestKinds[2];
+
+const char *const stateUnknown = stateUnknownMessageId;
+const char *const unconfirmedReversed = "requestUnconfirmedPaymentReversed";
 
 const char *const faults[] = {"hang", "drop", "garbage", "empty", "http500", "refuse"};
 
@@ -74,13 +84,43 @@ struct MatrixCase {
     const RequestKind *kind;
     QString fault;
     QString when;
+    // A second fault, on the reversal that a confirmation without an answer brings.
+    QString reversalFault = QString();
+    QString reversalWhen = QString();
 
     bool after() const { return when == "after"; }
-    Outcome expected() const { return after() ? kind->ifFaultedAfter : kind->ifFaultedBefore; }
-    // The confirmation was carried out and its reply lost: the host hears of a
-    // failure while the money is taken.
-    bool lostConfirmation() const { return kind->faultRequest == QString("confirm") && after(); }
-    bool lostReversal() const { return kind->faultRequest == QString("reversal") && after(); }
+    bool refused() const { return fault == "refuse"; }
+    bool reversalDone() const { return reversalFault.isEmpty() || reversalWhen == "after"; }
+    // No readable answer to the confirmation: the plugin reverses the payment.
+    bool unknownConfirmation() const { return kind == &confirmKind && !refused(); }
+    Outcome expected() const {
+        if (refused())
+            return kind->ifRefused;
+        if (unknownConfirmation() && !reversalDone())
+            return after() ? Outcome::Confirmed : Outcome::Pending;
+        return after() ? kind->ifFaultedAfter : kind->ifFaultedBefore;
+    }
+    // A lost reversal reply leaves the plugin as unsure as a failed reversal.
+    const char *expectedMessageId() const {
+        return reversalFault.isEmpty() ? unconfirmedReversed : stateUnknown;
+    }
+    // Each held connection costs the host one timeout.
+    int answerBoundMs() const {
+        const int hangs = (fault == "hang") + (reversalFault == "hang");
+        return std::max(1, hangs) * timeoutSeconds * 1000 + 1000;
+    }
+    bool lostReversal() const {
+        return (kind->faultRequest == QString("reversal") && after()) ||
+               (!reversalFault.isEmpty() && reversalWhen == "after");
+    }
+    std::string name() const {
+        std::string text =
+            std::string(kind->name) + "_" + fault.toStdString() + "_" + when.toStdString();
+        if (!reversalFault.isEmpty())
+            text +=
+                "_thenReversal_" + reversalFault.toStdString() + "_" + reversalWhen.toStdString();
+        return text;
+    }
 };
 
 std::vector<MatrixCase> matrixCases() {
@@ -93,11 +133,23 @@ std::vector<MatrixCase> matrixCases() {
                 cases.push_back({&kind, fault, "after"});
         }
     }
+    // The confirmation's answer lost, and the reversal that follows failing too.
+    const std::pair<const char *, const char *> reversalFaults[] = {
+        {"drop", "before"}, {"refuse", "before"}, {"http500", "before"},
+        {"drop", "after"},  {"hang", "after"},
+    };
+    for (const char *fault : {"drop", "hang", "http500"}) {
+        for (const auto &[reversalFault, reversalWhen] : reversalFaults)
+            cases.push_back({&confirmKind, fault, "after", reversalFault, reversalWhen});
+    }
+    cases.push_back({&confirmKind, "drop", "before", "drop", "before"});
     return cases;
 }
 
 int casesTried = 0;
 int casesFailed = 0;
+// Ledger entries that disagree with what the host was told, over all cases.
+int disagreements = 0;
 
 class MatrixSummary : public ::testing::Environment {
 public:
@@ -106,7 +158,9 @@ public:
                      "token), so it has no row in the fault matrix\n";
     }
     void TearDown() override {
-        std::cout << "fault matrix: " << casesTried << " cases tried, " << casesFailed << " failed"
+        std::cout << "fault matrix: " << casesTried << " cases tried, " << casesFailed
+                  << " failed, " << disagreements
+                  << " ledger disagreements (e.g. confirmed while the host was told it failed)"
                   << std::endl;
     }
 };
@@ -220,9 +274,13 @@ TEST_P(FaultMatrix, HostGetsAClearFailureInTimeAndTheLedgerAgrees) {
     const QSet<QString> before = paymentIds();
 
     ASSERT_TRUE(sandbox.fault(matrixCase.kind->faultRequest, matrixCase.fault, 1, matrixCase.when));
+    if (!matrixCase.reversalFault.isEmpty()) {
+        ASSERT_TRUE(
+            sandbox.fault("reversal", matrixCase.reversalFault, 1, matrixCase.reversalWhen));
+    }
     const Reply faulted = run(operation, target, faultedSum);
     ASSERT_TRUE(faulted.json.has_value()) << "no answer within " << replyWaitMs << " ms";
-    EXPECT_LE(faulted.elapsedMs, answerBoundMs);
+    EXPECT_LE(faulted.elapsedMs, matrixCase.answerBoundMs());
     EXPECT_FALSE(faulted.succeeded()) << qPrintable(faulted.text());
     if (operation == Operation::FiscalData)
         EXPECT_EQ(*faulted.json, (QJsonObject{{"delivered", false}}));
@@ -233,17 +291,25 @@ TEST_P(FaultMatrix, HostGetsAClearFailureInTimeAndTheLedgerAgrees) {
     ASSERT_TRUE(outcome.has_value()) << "the ledger does not show the target";
     EXPECT_EQ(outcomeName(*outcome), std::string(outcomeName(matrixCase.expected())));
 
+    if (matrixCase.unknownConfirmation()) {
+        // The host keeps the id of the payment it was told about.
+        const QString id = newPayment(before).value_or(QJsonObject()).value("id").toString();
+        EXPECT_EQ(faulted.additionalRrn().toStdString(), id.toStdString());
+        EXPECT_EQ(faulted.rrn().toStdString(), "");
+        EXPECT_EQ(faulted.messageId().toStdString(), matrixCase.expectedMessageId());
+    }
+
     LostReplies lost;
-    if (matrixCase.lostConfirmation() && outcome == Outcome::Confirmed)
-        lost.confirmed.insert(newPayment(before).value_or(QJsonObject()).value("id").toString());
     if (matrixCase.lostReversal())
-        lost.reversed.insert(target);
+        lost.reversed.insert(operation == Operation::Cancel ? target : faulted.additionalRrn());
 
     const Reply recovered = recover(operation, target);
     EXPECT_TRUE(recovered.succeeded()) << "after the fault: " << qPrintable(recovered.text());
 
-    for (const QString &problem : ledgerDisagreements(sandbox.payments(), till.record(), lost))
+    for (const QString &problem : ledgerDisagreements(sandbox.payments(), till.record(), lost)) {
+        ++disagreements;
         ADD_FAILURE() << qPrintable(problem);
+    }
 
     const QByteArray log = session.standardError();
     const QByteArray everything =
@@ -252,20 +318,16 @@ TEST_P(FaultMatrix, HostGetsAClearFailureInTimeAndTheLedgerAgrees) {
     EXPECT_FALSE(log.contains("установите права доступа 600")) << "settings are mode 0600";
     EXPECT_EQ(session.finish(), 0);
 
-    std::cout << "  " << matrixCase.kind->name << " x " << qPrintable(matrixCase.fault) << " x "
-              << qPrintable(matrixCase.when) << ": answered in " << faulted.elapsedMs << " ms ("
+    std::cout << "  " << matrixCase.name() << ": answered in " << faulted.elapsedMs << " ms ("
               << qPrintable(operation == Operation::FiscalData ? faulted.text()
                                                                : faulted.messageRu())
               << "); service: " << outcomeName(*outcome)
-              << (lost.confirmed.isEmpty() ? "" : " [known case: confirmation done, reply lost]")
               << (lost.reversed.isEmpty() ? "" : " [reversal done, reply lost]") << std::endl;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FaultMatrix, ::testing::ValuesIn(matrixCases()),
                          [](const ::testing::TestParamInfo<MatrixCase> &info) {
-                             return std::string(info.param.kind->name) + "_" +
-                                    info.param.fault.toStdString() + "_" +
-                                    info.param.when.toStdString();
+                             return info.param.name();
                          });
 
 } // namespace

@@ -32,7 +32,7 @@ QStringList ledgerDisagreements(const QJsonArray &payments, const HostRecord &to
             if (state != expected)
                 problems
                     << QString("payment %1: %2, the host expects it %3").arg(id, state, expected);
-        } else if (state == "confirmed" && !lost.confirmed.contains(id)) {
+        } else if (state == "confirmed" && !told.stateUnknown.contains(id)) {
             problems << QString("payment %1 is confirmed, the host was told it failed").arg(id);
         }
         if (told.delivered.contains(id) &&

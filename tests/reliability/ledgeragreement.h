@@ -9,15 +9,16 @@
 
 namespace reliability {
 
-// Payments whose lost reply the protocol cannot show the host: the service
-// acted, the host was told the operation failed.
+// Reversals whose lost reply the protocol cannot show the host: the service
+// reversed, the host was told the cancel failed.
 struct LostReplies {
-    QSet<QString> confirmed; // a confirmation carried out
-    QSet<QString> reversed;  // a reversal carried out
+    QSet<QString> reversed;
 };
 
 // Every way the service's ledger ("payments" of GET /_sandbox/ledger)
-// disagrees with what the host was told; empty when they agree.
+// disagrees with what the host was told; empty when they agree. A confirmed
+// payment the host was told failed is one, unless the host was told its state
+// is unknown.
 QStringList ledgerDisagreements(const QJsonArray &payments, const HostRecord &told,
                                 const LostReplies &lost = {});
 

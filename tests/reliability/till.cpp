@@ -5,12 +5,22 @@
 
 namespace reliability {
 
+const char *const stateUnknownMessageId = "requestPaymentStateUnknown";
+
 bool Reply::succeeded() const {
     return json && (json->value("success").toBool() || json->value("delivered").toBool());
 }
 
 QString Reply::rrn() const {
     return json ? json->value("rrn").toString() : QString();
+}
+
+QString Reply::additionalRrn() const {
+    return json ? json->value("additionalInfo").toObject().value("rrn").toString() : QString();
+}
+
+QString Reply::messageId() const {
+    return json ? json->value("message").toObject().value("id").toString() : QString();
 }
 
 QString Reply::messageRu() const {
@@ -40,6 +50,10 @@ Reply Till::pay(qint32 sum, int waitMs) {
     const Reply reply = send(e2e::payLine(sum, token, "CB-1"), waitMs);
     if (reply.json && reply.json->value("success").toBool())
         told.paid.insert(reply.rrn(), sum);
+    const QString id = reply.additionalRrn();
+    if (!reply.succeeded() && reply.messageId() == stateUnknownMessageId && !id.isEmpty() &&
+        reply.messageRu().contains(id))
+        told.stateUnknown.insert(id);
     return reply;
 }
 

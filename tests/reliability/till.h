@@ -20,6 +20,8 @@ struct Reply {
 
     bool succeeded() const; // "success" true, or "delivered" true
     QString rrn() const;
+    QString additionalRrn() const; // "rrn" of the additional info
+    QString messageId() const;
     QString messageRu() const;
     QString text() const; // the whole reply, for failure output
 };
@@ -29,6 +31,8 @@ struct HostRecord {
     QMap<QString, qint32> paid;       // rrn -> sum of every successful payment
     QSet<QString> cancelled;          // rrn of every successful cancel
     QMap<QString, QString> delivered; // rrn -> QR text the host was told went through
+    // Failed payments whose answer says their state is unknown and names their id.
+    QSet<QString> stateUnknown;
 };
 
 // The cash register's side of a pos-host session: sends the operations and
@@ -54,6 +58,9 @@ private:
     QByteArrayList scanned;
     QByteArray replyLines;
 };
+
+// The message of a failed payment that the plugin could neither confirm nor reverse.
+extern const char *const stateUnknownMessageId;
 
 // "12.34" for 1234, as the service writes amounts.
 QString amountText(qint32 sum);

@@ -137,8 +137,11 @@ std::optional<QJsonObject> SandboxProcess::payment(const QString &id) const {
 
 bool SandboxProcess::fault(const QString &request, const QString &fault, int count,
                            const QString &when) const {
-    const QJsonObject order{
-        {"request", request}, {"fault", fault}, {"count", count}, {"when", when}};
+    return this->fault(
+        QJsonObject{{"request", request}, {"fault", fault}, {"count", count}, {"when", when}});
+}
+
+bool SandboxProcess::fault(const QJsonObject &order) const {
     return httpPost(boundPort, "/_sandbox/fault", order).status == 200;
 }
 

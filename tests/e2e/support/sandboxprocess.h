@@ -58,6 +58,7 @@ public:
     // POST /_sandbox/fault and /_sandbox/reset; true when the sandbox took it.
     bool fault(const QString &request, const QString &fault, int count = 1,
                const QString &when = QStringLiteral("before")) const;
+    bool fault(const QJsonObject &order) const;
     bool reset() const;
 
     // What it printed: the "listening on" line, then one line per request.

@@ -224,6 +224,16 @@ TEST_F(FaultPlanFixture, AfterFaultIsLoggedWithWhatWasDone) {
               "ok confirm " + id + " confirmed, then fault drop after");
 }
 
+TEST_F(FaultPlanFixture, RefusalComesUnderTheOrderedStatus) {
+    addFault(R"({"request":"payment","fault":"refuse","status":400})");
+    const HttpOutcome refused = pay("1.00", "a");
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(errorCode(refused), -90);
+    EXPECT_FALSE(refused.json().value("error_note").toString().isEmpty());
+    EXPECT_EQ(ledger().value("payments").toArray().size(), 0) << "a refusal does nothing";
+    EXPECT_EQ(pay("1.00", "a").status, 200);
+}
+
 struct BadOrder {
     const char *name;
     const char *body;
@@ -249,7 +259,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadOrder{"textCount", R"({"request":"payment","fault":"drop","count":"2"})"},
         BadOrder{"halfCount", R"({"request":"payment","fault":"drop","count":1.5})"},
         BadOrder{"unknownWhen", R"({"request":"payment","fault":"drop","when":"later"})"},
-        BadOrder{"refuseAfter", R"({"request":"payment","fault":"refuse","when":"after"})"}),
+        BadOrder{"refuseAfter", R"({"request":"payment","fault":"refuse","when":"after"})"},
+        BadOrder{"statusOfADrop", R"({"request":"payment","fault":"drop","status":400})"},
+        BadOrder{"statusBelow200", R"({"request":"payment","fault":"refuse","status":199})"},
+        BadOrder{"statusAbove599", R"({"request":"payment","fault":"refuse","status":600})"},
+        BadOrder{"textStatus", R"({"request":"payment","fault":"refuse","status":"400"})"}),
     [](const ::testing::TestParamInfo<BadOrder> &info) { return std::string(info.param.name); });
 
 TEST_F(FaultPlanFixture, HeldConnectionIsLetGoAtTheHangLimit) {

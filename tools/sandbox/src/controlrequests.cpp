@@ -59,12 +59,15 @@ Handled addFault(const HttpRequest &request, SandboxState &state) {
         order->request ? QLatin1String(requestKindName(*order->request)) : QLatin1String("any");
     const QString fault = QLatin1String(faultName(order->fault));
     const QString when = QLatin1String(faultTimeName(order->when));
-    return {jsonResponse({{QStringLiteral("request"), kindName},
-                          {QStringLiteral("fault"), fault},
-                          {QStringLiteral("count"), order->count},
-                          {QStringLiteral("when"), when}}),
-            "ok fault " + fault.toStdString() + " " + when.toStdString() + " " +
-                kindName.toStdString() + " x" + std::to_string(order->count)};
+    QJsonObject taken{{QStringLiteral("request"), kindName},
+                      {QStringLiteral("fault"), fault},
+                      {QStringLiteral("count"), order->count},
+                      {QStringLiteral("when"), when}};
+    if (order->status != 0)
+        taken.insert(QStringLiteral("status"), order->status);
+    return {jsonResponse(taken), "ok fault " + fault.toStdString() + " " + when.toStdString() +
+                                     " " + kindName.toStdString() + " x" +
+                                     std::to_string(order->count)};
 }
 
 Handled reset(SandboxState &state) {

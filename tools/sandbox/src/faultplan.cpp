@@ -9,6 +9,8 @@ namespace sandbox {
 namespace {
 
 constexpr int maxCount = 1000000;
+constexpr int lowestRefusalStatus = 200;
+constexpr int highestRefusalStatus = 599;
 
 } // namespace
 
@@ -20,7 +22,8 @@ const std::vector<FaultDescription> &allFaults() {
         {FaultKind::Garbage, "garbage", "HTTP 200 with a body that is not JSON", true},
         {FaultKind::Empty, "empty", "HTTP 200 with an empty body", true},
         {FaultKind::Http500, "http500", "HTTP 500 with a plain-text body", true},
-        {FaultKind::Refuse, "refuse", "a refusal with error_code -90", false},
+        {FaultKind::Refuse, "refuse",
+         "a refusal with error_code -90, under HTTP 200 or the order's \"status\"", false},
     };
     return table;
 }
@@ -82,6 +85,20 @@ std::optional<FaultOrder> parseFaultOrder(const QJsonObject &object, QString &er
             return std::nullopt;
         }
     }
+    if (object.contains(QStringLiteral("status"))) {
+        const auto status = integerMember(object, QStringLiteral("status"));
+        if (order.fault != FaultKind::Refuse) {
+            error = QStringLiteral("\"status\" is for \"refuse\" only");
+            return std::nullopt;
+        }
+        if (!status || *status < lowestRefusalStatus || *status > highestRefusalStatus) {
+            error = QStringLiteral("\"status\" must be a whole number from %1 to %2")
+                        .arg(lowestRefusalStatus)
+                        .arg(highestRefusalStatus);
+            return std::nullopt;
+        }
+        order.status = static_cast<int>(*status);
+    }
     if (order.when == FaultTime::After && !described->allowedAfter) {
         error = QStringLiteral("\"%1\" cannot come after the service acted").arg(*fault);
         return std::nullopt;
@@ -89,9 +106,9 @@ std::optional<FaultOrder> parseFaultOrder(const QJsonObject &object, QString &er
     return order;
 }
 
-HttpResponse faultResponse(FaultKind fault) {
+HttpResponse faultResponse(const FaultOrder &order) {
     HttpResponse response;
-    switch (fault) {
+    switch (order.fault) {
     case FaultKind::Hang:
         return HttpResponse::hung();
     case FaultKind::Drop:
@@ -107,7 +124,10 @@ HttpResponse faultResponse(FaultKind fault) {
         response.body = "internal server error\n";
         break;
     case FaultKind::Refuse:
-        return refusalResponse(Refusal::PlannedRefusal);
+        response = refusalResponse(Refusal::PlannedRefusal);
+        if (order.status != 0)
+            response.status = order.status;
+        break;
     }
     return response;
 }
@@ -116,14 +136,14 @@ void FaultPlan::add(const FaultOrder &order) {
     orders.push_back(order);
 }
 
-std::optional<FaultKind> FaultPlan::take(RequestKind request, FaultTime when) {
+std::optional<FaultOrder> FaultPlan::take(RequestKind request, FaultTime when) {
     for (auto order = orders.begin(); order != orders.end(); ++order) {
         if (order->when != when || (order->request && *order->request != request))
             continue;
-        const FaultKind fault = order->fault;
+        const FaultOrder taken = *order;
         if (--order->count == 0)
             orders.erase(order);
-        return fault;
+        return taken;
     }
     return std::nullopt;
 }

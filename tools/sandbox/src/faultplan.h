@@ -23,6 +23,8 @@ struct FaultOrder {
     FaultKind fault = FaultKind::Drop;
     int count = 1;
     FaultTime when = FaultTime::Before;
+    // For "refuse": the HTTP status of the refusal; 0 keeps the service's 200.
+    int status = 0;
 };
 
 struct FaultDescription {
@@ -36,18 +38,19 @@ const std::vector<FaultDescription> &allFaults();
 const char *faultName(FaultKind fault);
 const char *faultTimeName(FaultTime when);
 
-// Reads {"request":…,"fault":…,"count":N,"when":…}; count defaults to 1, when to "before".
+// Reads {"request":…,"fault":…,"count":N,"when":…,"status":S}; count defaults to 1, when to
+// "before"; status is for "refuse" only.
 std::optional<FaultOrder> parseFaultOrder(const QJsonObject &object, QString &error);
 
 // The reply that stands for a fault.
-HttpResponse faultResponse(FaultKind fault);
+HttpResponse faultResponse(const FaultOrder &order);
 
 // Orders of faults, used up one request at a time in the order they were given.
 class FaultPlan {
 public:
     void add(const FaultOrder &order);
     // Takes one fault for this request at this moment, if any is due.
-    std::optional<FaultKind> take(RequestKind request, FaultTime when);
+    std::optional<FaultOrder> take(RequestKind request, FaultTime when);
     void clear() { orders.clear(); }
 
 private:

@@ -55,11 +55,11 @@ Handled SandboxService::serve(const HttpRequest &request, std::int64_t now) {
         return {refusalResponse(*routed.refusal), refusalOutcome(*routed.refusal)};
     const RequestKind kind = routed.route->kind;
     if (const auto fault = state.faults.take(kind, FaultTime::Before))
-        return {faultResponse(*fault), std::string("fault ") + faultName(*fault) + " before"};
+        return {faultResponse(*fault), std::string("fault ") + faultName(fault->fault) + " before"};
     Handled handled = serveClickPass(*routed.route, request, serviceSettings, state, now);
     if (const auto fault = state.faults.take(kind, FaultTime::After)) {
         handled.response = faultResponse(*fault);
-        handled.outcome += std::string(", then fault ") + faultName(*fault) + " after";
+        handled.outcome += std::string(", then fault ") + faultName(fault->fault) + " after";
     }
     return handled;
 }

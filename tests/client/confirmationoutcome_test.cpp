@@ -1,0 +1,297 @@
+// What a payment with confirmation on ends as, by the answers of the payment
+// and the confirmation: only a zero error code is success, and a confirmation
+// without a readable answer is reversed at once.
+
+#include "clientlog.h"
+#include "fakerestclient.h"
+#include "probeclient.h"
+#include "unreadablecode.h"
+
+#include "paymentprocessingrequest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using clickpass::Interface;
+using Level = Log4Qt::Level;
+
+const QString base = QStringLiteral("http://127.0.0.1:9/api/");
+const QString paymentId = QStringLiteral("6006");
+
+PaymentProcessingRequest paymentRequest() {
+    PaymentProcessingRequest request;
+    request.type = PaymentProcessingRequest::Payment;
+    request.sum = 5000;
+    request.scanData = QStringLiteral("880011223344");
+    request.cashboxCode = QStringLiteral("K-01");
+    return request;
+}
+
+QByteArray paidReply(const QString &id = paymentId) {
+    return R"({"error_code":0,"payment_id":")" + id.toUtf8() + R"(","card_type":"card-a"})";
+}
+
+const QByteArray okReply = R"({"error_code":0,"error_note":"Успешно"})";
+
+QStringList trail(const FakeService &service) {
+    QStringList out;
+    for (const SentRequest &sent : service.sent)
+        out << sent.verb + QLatin1Char(' ') +
+                   QString::fromUtf8(sent.url.toEncoded()).mid(base.size());
+    return out;
+}
+
+bool logged(const LogCapture &capture, Level::Value level, const QString &text) {
+    const LogLines lines = clientLines(capture);
+    return std::find(lines.begin(), lines.end(), LogLine(level, text)) != lines.end();
+}
+
+class ConfirmedPayment : public ::testing::Test {
+protected:
+    ConfirmedPayment() { client.appliedConfirmMode = 1; }
+
+    FakeService service;
+    LogCapture capture;
+    ProbeClient client{1};
+};
+
+// -- error_code ---------------------------------------------------------------
+
+struct ErrorCodeCase {
+    const char *name;
+    const char *json; // the "error_code" member as it stands in the reply; empty: none
+    int code;         // 0: success
+};
+
+const ErrorCodeCase errorCodes[] = {
+    {"absent", "", 0},
+    {"null", "null", 0},
+    {"zero", "0", 0},
+    {"zeroText", R"("0")", 0},
+    {"negative", "-5", -5},
+    {"negativeText", R"("-5")", -5},
+    {"largestInt", "2147483647", 2147483647},
+    {"twoToThe31", "2147483648", unreadableErrorCode},
+    {"twoToThe32", "4294967296", unreadableErrorCode},
+    {"minusTenBillion", "-1e10", unreadableErrorCode},
+    {"huge", "1e300", unreadableErrorCode},
+    {"fraction", "1.5", unreadableErrorCode},
+    {"paddedZeroText", R"("00")", unreadableErrorCode},
+    {"wordText", R"("error")", unreadableErrorCode},
+    {"boolean", "true", unreadableErrorCode},
+    {"array", "[]", unreadableErrorCode},
+    {"object", "{}", unreadableErrorCode},
+};
+
+QByteArray withErrorCode(const ErrorCodeCase &c, const QByteArray &members) {
+    const QByteArray code = *c.json ? QByteArray(R"("error_code":)") + c.json + "," : QByteArray();
+    return "{" + code + members + "}";
+}
+
+enum class Carrier { PaymentReply, ConfirmationReply };
+
+struct CodeInReply {
+    ErrorCodeCase value;
+    Carrier carrier;
+};
+
+class ErrorCodeInReply : public ConfirmedPayment,
+                         public ::testing::WithParamInterface<CodeInReply> {};
+
+TEST_P(ErrorCodeInReply, OnlyZeroIsSuccess) {
+    const ErrorCodeCase &c = GetParam().value;
+    const QByteArray refusal = R"("error_note":"Отказ сервиса")";
+    if (GetParam().carrier == Carrier::PaymentReply) {
+        service.replyRaw(withErrorCode(c, refusal + R"(,"payment_id":"6006")"));
+        service.replyRaw(okReply);
+    } else {
+        service.replyRaw(paidReply());
+        service.replyRaw(withErrorCode(c, refusal));
+    }
+    const Interface::RequestResult result = client.payment(paymentRequest());
+
+    EXPECT_EQ(result.success, c.code == 0);
+    EXPECT_EQ(result.code, c.code);
+    // A refusal is an answer: it is never followed by a reversal.
+    EXPECT_EQ(trail(service), (QStringList{"POST click_pass/payment", "POST click_pass/confirm"}));
+    if (c.code != 0) {
+        EXPECT_EQ(result.message,
+                  tr::Tr(QStringLiteral("undefined"), QStringLiteral("Отказ сервиса")));
+        EXPECT_TRUE(logged(capture, Level::ERROR_INT,
+                           QStringLiteral("Сервер вернул сообщение об ошибке: Отказ сервиса")));
+    } else {
+        EXPECT_TRUE(result.message.isEmpty());
+        EXPECT_EQ(result.paymentId, paymentId);
+    }
+}
+
+std::vector<CodeInReply> codesInReplies() {
+    std::vector<CodeInReply> cases;
+    for (const Carrier carrier : {Carrier::PaymentReply, Carrier::ConfirmationReply}) {
+        for (const ErrorCodeCase &value : errorCodes)
+            cases.push_back({value, carrier});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ErrorCodeInReply, ::testing::ValuesIn(codesInReplies()),
+                         [](const ::testing::TestParamInfo<CodeInReply> &info) {
+                             return std::string(info.param.carrier == Carrier::PaymentReply
+                                                    ? "payment_"
+                                                    : "confirmation_") +
+                                    info.param.value.name;
+                         });
+
+// -- a confirmation without a readable answer ---------------------------------
+
+const tr::Tr timeoutText(QStringLiteral("restClientTimeout"),
+                         QStringLiteral("Превышено время ожидания ответа сервера"));
+const tr::Tr httpText(QStringLiteral("restClientHttpError"),
+                      QStringLiteral("Сервер вернул ошибку HTTP 500"));
+
+struct Answer {
+    const char *name;
+    std::function<void(FakeService &)> script;
+};
+
+const Answer lostConfirmations[] = {
+    {"timeout", [](FakeService &s) { s.failTransport(2, timeoutText); }},
+    {"emptyReply", [](FakeService &s) { s.replyRaw(""); }},
+    {"notJson", [](FakeService &s) { s.replyRaw("<html>502</html>"); }},
+    {"emptyObject", [](FakeService &s) { s.replyRaw("{}"); }},
+    {"array", [](FakeService &s) { s.replyRaw(R"([{"error_code":0}])"); }},
+    {"http500Text", [](FakeService &s) { s.failWithBody(4, httpText, "internal server error"); }},
+    {"http500WithoutRefusal",
+     [](FakeService &s) { s.failWithBody(4, httpText, R"({"error_code":0})"); }},
+};
+
+enum class ReversalEnd { Done, TransportFailure, Refused, HttpError };
+
+struct ReversalAnswer {
+    const char *name;
+    ReversalEnd end;
+};
+
+const ReversalAnswer reversalAnswers[] = {
+    {"reversed", ReversalEnd::Done},
+    {"reversalTimedOut", ReversalEnd::TransportFailure},
+    {"reversalRefused", ReversalEnd::Refused},
+    {"reversalHttp500", ReversalEnd::HttpError},
+};
+
+void scriptReversal(FakeService &service, ReversalEnd end) {
+    switch (end) {
+    case ReversalEnd::Done:
+        service.replyRaw(R"({"error_code":0,"payment_id":"6006"})");
+        break;
+    case ReversalEnd::TransportFailure:
+        service.failTransport(2, timeoutText);
+        break;
+    case ReversalEnd::Refused:
+        service.replyRaw(R"({"error_code":-41,"error_note":"Платёж уже отменён"})");
+        break;
+    case ReversalEnd::HttpError:
+        service.failWithBody(4, httpText, "internal server error");
+        break;
+    }
+}
+
+struct LostConfirmationCase {
+    const Answer *confirmation;
+    const ReversalAnswer *reversal;
+};
+
+class LostConfirmation : public ConfirmedPayment,
+                         public ::testing::WithParamInterface<LostConfirmationCase> {};
+
+TEST_P(LostConfirmation, IsReversedOnceAndTheHostKeepsThePaymentId) {
+    service.replyRaw(paidReply());
+    GetParam().confirmation->script(service);
+    scriptReversal(service, GetParam().reversal->end);
+
+    const Interface::RequestResult result = client.payment(paymentRequest());
+
+    EXPECT_EQ(trail(service), (QStringList{"POST click_pass/payment", "POST click_pass/confirm",
+                                           "DELETE payment/reversal/77/6006"}));
+    EXPECT_FALSE(service.sent[2].bodyGiven);
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.paymentId, paymentId);
+    EXPECT_TRUE(logged(capture, Level::WARN_INT,
+                       QStringLiteral("Нет ответа на подтверждение операции 6006, операция "
+                                      "отменяется")));
+    const QString unknownLine = QStringLiteral("Состояние операции 6006 неизвестно: подтверждение "
+                                               "и отмена не выполнены, проверьте операцию");
+    if (GetParam().reversal->end == ReversalEnd::Done) {
+        EXPECT_EQ(result.message.id(), QStringLiteral("requestUnconfirmedPaymentReversed"));
+        EXPECT_EQ(result.code, 0);
+        EXPECT_FALSE(logged(capture, Level::ERROR_INT, unknownLine));
+    } else {
+        EXPECT_EQ(result.message.id(), QStringLiteral("requestPaymentStateUnknown"));
+        EXPECT_TRUE(result.message.ru().contains(paymentId)) << qPrintable(result.message.ru());
+        EXPECT_TRUE(logged(capture, Level::ERROR_INT, unknownLine));
+    }
+    EXPECT_TRUE(service.script.empty());
+}
+
+std::vector<LostConfirmationCase> lostConfirmationCases() {
+    std::vector<LostConfirmationCase> cases;
+    for (const Answer &confirmation : lostConfirmations) {
+        for (const ReversalAnswer &reversal : reversalAnswers)
+            cases.push_back({&confirmation, &reversal});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, LostConfirmation, ::testing::ValuesIn(lostConfirmationCases()),
+                         [](const ::testing::TestParamInfo<LostConfirmationCase> &info) {
+                             return std::string(info.param.confirmation->name) + "_" +
+                                    info.param.reversal->name;
+                         });
+
+TEST_F(ConfirmedPayment, ReversalOfALostConfirmationEncodesTheIdAsCancelDoes) {
+    service.replyRaw(paidReply(QStringLiteral("60/0 6")));
+    service.failTransport(2, timeoutText);
+    service.replyRaw(okReply);
+    const Interface::RequestResult result = client.payment(paymentRequest());
+    ASSERT_EQ(service.sent.size(), 3u);
+    EXPECT_EQ(service.sent[2].url.toEncoded(),
+              "http://127.0.0.1:9/api/payment/reversal/77/60%2F0%206");
+    EXPECT_EQ(result.paymentId, QStringLiteral("60/0 6"));
+}
+
+TEST_F(ConfirmedPayment, RefusalUnderAnHttpErrorStatusIsNotReversed) {
+    service.replyRaw(paidReply());
+    service.failWithBody(4, httpText, R"({"error_code":-42,"error_note":"Срок истёк"})");
+    const Interface::RequestResult result = client.payment(paymentRequest());
+    EXPECT_EQ(trail(service), (QStringList{"POST click_pass/payment", "POST click_pass/confirm"}));
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.code, -42);
+    EXPECT_EQ(result.message, tr::Tr(QStringLiteral("undefined"), QStringLiteral("Срок истёк")));
+}
+
+// The reversal goes through the client's own cancel, so a derived client
+// decides it as it decides every other reversal.
+class RecordingCancelClient : public ProbeClient {
+public:
+    RequestResult cancel(const PaymentProcessingRequest &request) const override {
+        cancelled << request.rrn;
+        return RequestResult();
+    }
+    mutable QStringList cancelled;
+};
+
+TEST_F(ConfirmedPayment, ReversalGoesThroughTheVirtualCancel) {
+    RecordingCancelClient derived;
+    derived.appliedConfirmMode = 1;
+    service.replyRaw(paidReply());
+    service.failTransport(2, timeoutText);
+    const Interface::RequestResult result = derived.payment(paymentRequest());
+    EXPECT_EQ(derived.cancelled, QStringList{paymentId});
+    EXPECT_EQ(service.sent.size(), 2u);
+    EXPECT_EQ(result.message.id(), QStringLiteral("requestUnconfirmedPaymentReversed"));
+}
+
+} // namespace
