@@ -40,6 +40,7 @@ public:
             {"type", static_cast<int>(request.type)},
             {"valutCode", request.valutCode},
             {"cashbox", request.cashboxCode},
+            {"rrn", request.rrn},
             {"tokenLength", request.scanData.size()},
         });
         return answer;

@@ -7,14 +7,14 @@ using namespace poshost;
 
 namespace {
 
-TEST(RequestFields, PaymentRequestCarriesTokenAmountCashboxCurrencyAndType) {
+TEST(RequestFields, PaymentRequestCarriesTokenAmountCashboxCurrencyTypeAndRrn) {
     RequestFields fields;
     fields.sum = 12345;
     fields.token = "scanned";
     fields.cashbox = "K-7";
     fields.valut = 860;
     fields.type = 3;
-    fields.rrn = "not for a payment";
+    fields.rrn = "4710";
 
     const PaymentProcessingRequest request = makePaymentRequest(fields);
 
@@ -23,7 +23,16 @@ TEST(RequestFields, PaymentRequestCarriesTokenAmountCashboxCurrencyAndType) {
     EXPECT_EQ(request.scanData, "scanned");
     EXPECT_EQ(request.cashboxCode, "K-7");
     EXPECT_EQ(request.valutCode, 860);
-    EXPECT_TRUE(request.rrn.isEmpty());
+    EXPECT_EQ(request.rrn, "4710");
+}
+
+TEST(RequestFields, PaymentRequestWithoutRrnHasAnEmptyOne) {
+    RequestFields fields;
+    fields.sum = 1;
+    fields.token = "t";
+    fields.cashbox = "K";
+
+    EXPECT_TRUE(makePaymentRequest(fields).rrn.isEmpty());
 }
 
 TEST(RequestFields, CancelRequestCarriesRrnAndOptionalSum) {

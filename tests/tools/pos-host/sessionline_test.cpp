@@ -52,11 +52,21 @@ TEST_F(SessionLine, PayBuildsTheRequestAndAnswersWithTheAnswer) {
     EXPECT_EQ(out.value("id"), "a1");
 }
 
+// The host names the payment that a request of another type concerns.
+TEST_F(SessionLine, PayOfAnotherTypeCarriesItsRrn) {
+    run(R"({"op":"pay","sum":500,"token":"T","cashbox":"K1","type":3,"rrn":"4710"})");
+
+    ASSERT_EQ(processing.payments.size(), 1u);
+    EXPECT_EQ(processing.payments.front().type, PaymentProcessingRequest::Reversal);
+    EXPECT_EQ(processing.payments.front().rrn, "4710");
+}
+
 TEST_F(SessionLine, PayDefaultsToPaymentTypeAndNoCurrency) {
     run(R"({"op":"pay","sum":1,"token":"","cashbox":""})");
     ASSERT_EQ(processing.payments.size(), 1u);
     EXPECT_EQ(processing.payments.front().type, PaymentProcessingRequest::Payment);
     EXPECT_EQ(processing.payments.front().valutCode, 0);
+    EXPECT_TRUE(processing.payments.front().rrn.isEmpty());
 }
 
 TEST_F(SessionLine, CancelPassesRrnAndSum) {
@@ -160,6 +170,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"type\" must be a whole number"},
         BadLine{"cancelNoRrn", R"({"op":"cancel"})", "needs \"rrn\""},
         BadLine{"rrnNumber", R"({"op":"cancel","rrn":5})", "\"rrn\" must be a string"},
+        BadLine{"payRrnNumber", R"({"op":"pay","sum":1,"token":"t","cashbox":"c","rrn":5})",
+                "\"rrn\" must be a string"},
         BadLine{"messageMissing", R"({"op":"message"})", "\"message\" object"},
         BadLine{"messageNotObject", R"({"op":"message","message":"sendofddata"})",
                 "\"message\" object"},

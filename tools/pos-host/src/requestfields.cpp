@@ -43,6 +43,8 @@ PaymentProcessingRequest makePaymentRequest(const RequestFields &fields) {
     PaymentProcessingRequest request = makeRequest(fields);
     request.scanData = fields.token.value_or(QString());
     request.cashboxCode = fields.cashbox.value_or(QString());
+    // A request of another type than a payment names the payment it concerns.
+    request.rrn = fields.rrn.value_or(QString());
     return request;
 }
 
