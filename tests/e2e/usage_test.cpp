@@ -47,7 +47,7 @@ const UsageCase usageCases[] = {
      "--sum"},
     {"CancelWithoutRrn", {"--root", "@ROOT", "cancel"}, "--rrn"},
     {"SendOfdWithoutQr", {"--root", "@ROOT", "send-ofd", "--rrn", "1"}, "--qr"},
-    {"UnknownOption", {"--root", "@ROOT", "info", "--colour"}, "--colour"},
+    {"UnknownOption", {"--root", "@ROOT", "info", "--colour"}, "unknown option for info"},
     {"BadLogLevel", {"--root", "@ROOT", "--log-level", "loud", "info"}, "--log-level"},
     {"RootNotADirectory", {"--plugin", "@PLUGIN", "--root", "@ROOT/none", "info"}, "--root"},
     {"PluginMissing", {"--plugin", "@ROOT/libnone.so", "--root", "@ROOT", "info"}, "libnone.so"},

@@ -1,6 +1,7 @@
 #include "fakeprocessing.h"
 #include "plugininfo.h"
 #include "testimage.h"
+#include "version.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -38,6 +39,7 @@ TEST(PluginInfo, ReportsTypesOptionsTextsImageAndMask) {
         {"image",
          QJsonObject{{"path", picture}, {"width", 45}, {"height", 35}, {"hasAlpha", true}}},
         {"scanMask", "[0-9]+"},
+        {"posHostVersion", posHostVersion()},
     };
     EXPECT_EQ(info, expected);
 }

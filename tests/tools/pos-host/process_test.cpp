@@ -1,3 +1,4 @@
+#include "poshostrun.h"
 #include "screenshotsearch.h"
 #include "testimage.h"
 
@@ -13,54 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct HostRun {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-
-    QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-    QList<QByteArray> lines() const {
-        QList<QByteArray> all = out.split('\n');
-        if (!all.isEmpty() && all.last().isEmpty())
-            all.removeLast();
-        return all;
-    }
-};
-
-QProcessEnvironment environmentWithoutDisplay() {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
-        environment.remove(name);
-    return environment;
-}
-
-HostRun runPosHost(const QStringList &arguments, const QByteArray &input = QByteArray(),
-                   const QProcessEnvironment &environment = environmentWithoutDisplay()) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(POSHOST_BINARY, arguments);
-    HostRun run;
-    if (!process.waitForStarted(5000)) {
-        ADD_FAILURE() << "pos-host did not start";
-        return run;
-    }
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(20000)) {
-        process.kill();
-        process.waitForFinished(2000);
-        ADD_FAILURE() << "pos-host did not finish";
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
-QStringList withFake(QStringList arguments) {
-    return QStringList{"--plugin", POSHOST_FAKE_PLUGIN} + arguments;
-}
 
 struct UsageCase {
     const char *name;
@@ -87,6 +40,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"noArguments", {}, "no command given"},
         UsageCase{"unknownCommand", {"charge"}, "unknown command"},
         UsageCase{"payWithoutToken", {"pay", "--sum", "100", "--cashbox", "K"}, "--token"},
+        UsageCase{"unknownOption", {"info", "--bogus"}, "unknown option for info"},
+        UsageCase{"optionOfAnotherCommand",
+                  {"cancel", "--rrn", "1", "--qr", "q"},
+                  "option --qr does not apply to cancel"},
+        UsageCase{"optionTwice",
+                  {"--log-level", "off", "info", "--log-level", "off"},
+                  "option --log-level given twice"},
         UsageCase{"badSum", {"pay", "--sum", "1,00", "--token", "t", "--cashbox", "K"}, "--sum"},
         UsageCase{"badLogLevel", {"--log-level", "trace", "info"}, "--log-level"},
         UsageCase{"rootMissing", withFake({"--root", "/nonexistent/root", "info"}),
@@ -103,10 +63,53 @@ INSTANTIATE_TEST_SUITE_P(
                   "cannot write the screenshot"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(PosHost, HelpGoesToStandardOutput) {
+TEST(PosHost, HelpGoesToStandardOutputAndListsTheCommands) {
     const HostRun run = runPosHost({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.out.startsWith("Usage: pos-host"));
+    EXPECT_TRUE(run.out.startsWith("Usage: pos-host [options] COMMAND [OPTIONS]\n"))
+        << run.out.toStdString();
+    for (const char *command : {"info", "dialog", "pay", "cancel", "send-ofd", "session", "config"})
+        EXPECT_TRUE(run.out.contains(QByteArray("\n  ") + command + " ")) << command;
+    EXPECT_TRUE(run.err.isEmpty());
+}
+
+TEST(PosHost, HelpOfACommandShowsItsOwnOptions) {
+    const HostRun run = runPosHost({"pay", "--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.startsWith("Usage: pos-host [options] pay\n")) << run.out.toStdString();
+    for (const char *option : {"--sum <MINOR_UNITS>", "--token <TEXT>", "--cashbox <CODE>",
+                               "--rrn <ID>", "--valut <N>", "--type <N>", "--root <DIR>"})
+        EXPECT_TRUE(run.out.contains(option)) << option;
+    EXPECT_FALSE(run.out.contains("--qr"));
+    EXPECT_FALSE(run.out.contains("--json"));
+}
+
+TEST(PosHost, VersionIsTheProjectVersionAndInfoShowsIt) {
+    const HostRun version = runPosHost({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out, QByteArray("pos-host " POSHOST_VERSION "\n"));
+
+    const HostRun info = runPosHost(withFake({"info"}));
+    EXPECT_EQ(info.json().value("posHostVersion"), POSHOST_VERSION);
+}
+
+// Whatever lands where it does not belong is a mistake that is never printed.
+TEST(PosHost, ATokenTypedInTheWrongPlaceIsNeverPrinted) {
+    const QString token = "tok-SECRET-4242";
+    for (const QStringList &arguments :
+         {QStringList{"pay", "--sum", "1", "--cashbox", "K", token},
+          QStringList{"pay", "--sum", "1", "--cashbox", "K", "--" + token},
+          QStringList{"pay", "--sum", "1", "--cashbox", "K", "-" + token},
+          QStringList{"pay", "--sum", "1", "--cashbox", "K", "--token=" + token, "--token", token},
+          QStringList{"pay", "--sum", token, "--token", "t", "--cashbox", "K"},
+          QStringList{"cancel", "--rrn", "1", "--token", token}, QStringList{token},
+          QStringList{"--" + token + "=1", "info"}, QStringList{"config", "--json=" + token}}) {
+        const HostRun run = runPosHost(withFake(arguments));
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_FALSE(run.err.isEmpty());
+        EXPECT_FALSE(run.err.contains("SECRET")) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
 }
 
 TEST(PosHost, PaymentAnswerIsOneUtf8JsonLineAndTheTokenIsNeverPrinted) {
@@ -190,6 +193,17 @@ protected:
     QTemporaryDir root;
     QString picture;
 };
+
+// A payment request of another type names the payment it concerns, as the host sends it.
+TEST(PosHost, PayOfAnotherTypeHandsTheRrnToThePlugin) {
+    const HostRun run = runPosHost(withFake(
+        {"pay", "--sum", "500", "--token", "t", "--cashbox", "K", "--type", "3", "--rrn", "4710"}));
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QJsonObject info = run.json().value("additionalInfo").toObject();
+    EXPECT_EQ(info.value("type"), 3);
+    EXPECT_EQ(info.value("rrn"), "4710");
+}
 
 TEST_F(PosHostWithRoot, PluginReadsItsSettingsBelowTheRoot) {
     const QStringList pay{"pay", "--sum", "1", "--token", "t", "--cashbox", "K"};

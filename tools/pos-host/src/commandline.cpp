@@ -1,6 +1,8 @@
 #include "commandline.h"
 
-#include <QMap>
+#include "commandspec.h"
+
+#include <QCommandLineParser>
 #include <QSet>
 
 #include <limits>
@@ -10,20 +12,6 @@ namespace poshost {
 namespace {
 
 const QStringList kLogLevels{"debug", "info", "warn", "error", "off"};
-
-const QMap<QString, QStringList> &commandOptions() {
-    static const QMap<QString, QStringList> options{
-        {"info", {}},
-        {"dialog", {"screenshot", "sum", "cashbox"}},
-        {"pay", {"sum", "token", "cashbox", "valut", "type"}},
-        {"cancel", {"rrn", "valut", "sum"}},
-        {"send-ofd", {"rrn", "qr"}},
-        {"session", {}},
-    };
-    return options;
-}
-
-const QStringList kGlobalOptions{"plugin", "root", "log-level"};
 
 bool parseInt32(const QString &text, qint32 *value) {
     bool ok = false;
@@ -35,85 +23,101 @@ bool parseInt32(const QString &text, qint32 *value) {
     return true;
 }
 
-class Parser {
-public:
-    explicit Parser(const QStringList &arguments)
-        : arguments(arguments) {}
+QString commandNames() {
+    QStringList names;
+    for (const CommandSpec &spec : commandSpecs())
+        names << spec.name;
+    return names.join(", ");
+}
 
-    ParsedCommandLine run() {
-        while (index < arguments.size() && error.isEmpty())
-            takeArgument();
-        if (error.isEmpty() && !result.help)
+// An unknown name is not repeated: it may be a token typed after a dash.
+QString unknownOptionError(const QStringList &names, const CommandSpec *command) {
+    for (const QString &name : names) {
+        if (!isKnownOption(name))
+            continue;
+        if (!command)
+            return QString("option --%1 must follow the command").arg(name);
+        return QString("option --%1 does not apply to %2").arg(name, command->name);
+    }
+    const QString target = command ? " for " + command->name : QString();
+    return "unknown option" + target + " (not repeated here, in case it holds a token)";
+}
+
+class Reader {
+public:
+    ParsedCommandLine run(const QStringList &arguments) {
+        QCommandLineParser globals;
+        addOptions(globals, nullptr);
+        // The command and all after it are left to the command's own parser.
+        globals.setOptionsAfterPositionalArgumentsMode(
+            QCommandLineParser::ParseAsPositionalArguments);
+        const bool globalsRead = globals.parse(withProgram(arguments));
+        take(globals, globalsRead, nullptr);
+
+        const QStringList rest = globals.positionalArguments();
+        if (!rest.isEmpty())
+            readCommand(rest);
+        if (result.help || result.version)
+            return ParsedCommandLine{result, QString()};
+        if (error.isEmpty())
             checkComplete();
         return ParsedCommandLine{result, error};
     }
 
 private:
-    void takeArgument() {
-        const QString argument = arguments.at(index++);
-        if (argument == "--help" || argument == "-h") {
-            result.help = true;
-            return;
-        }
-        if (argument.startsWith("--")) {
-            takeOption(argument.mid(2));
-            return;
-        }
-        if (result.command.isEmpty() && commandOptions().contains(argument)) {
-            result.command = argument;
-            return;
-        }
-        if (result.command.isEmpty())
-            error = QString("unknown command (expected one of: %1)")
-                        .arg(commandOptions().keys().join(", "));
-        else
-            error = QString("unexpected argument %1 after the command %2")
-                        .arg(index)
-                        .arg(result.command);
+    static QStringList withProgram(const QStringList &arguments) {
+        return QStringList{"pos-host"} + arguments;
     }
 
-    void takeOption(const QString &body) {
-        const int equals = body.indexOf('=');
-        const QString name = equals < 0 ? body : body.left(equals);
-        const bool global = kGlobalOptions.contains(name);
-        const bool ofCommand = commandOptions().value(result.command).contains(name);
-        if (!global && !ofCommand) {
-            if (!isKnownAnywhere(name))
-                error = QString("unknown option --%1").arg(name);
-            else if (result.command.isEmpty())
-                error = QString("option --%1 must follow the command").arg(name);
-            else
-                error = QString("option --%1 does not apply to %2").arg(name, result.command);
+    void readCommand(const QStringList &rest) {
+        const CommandSpec *command = findCommand(rest.first());
+        if (!command) {
+            fail(QString("unknown command (expected one of: %1)").arg(commandNames()));
             return;
         }
-        if (seen.contains(name)) {
-            error = QString("option --%1 given twice").arg(name);
-            return;
-        }
-        seen.insert(name);
-
-        QString value;
-        if (equals >= 0) {
-            value = body.mid(equals + 1);
-        } else if (index < arguments.size()) {
-            value = arguments.at(index++);
-        } else {
-            error = QString("option --%1 needs a value").arg(name);
-            return;
-        }
-        setOption(name, value);
+        result.command = command->name;
+        QCommandLineParser parser;
+        addOptions(parser, command);
+        const bool read = parser.parse(withProgram(rest.mid(1)));
+        take(parser, read, command);
+        if (!parser.positionalArguments().isEmpty())
+            fail(QString("unexpected argument after the command %1 (not repeated here, in case "
+                         "it is a token)")
+                     .arg(command->name));
     }
 
-    static bool isKnownAnywhere(const QString &name) {
-        for (const QStringList &options : commandOptions())
-            if (options.contains(name))
-                return true;
-        return false;
+    void take(const QCommandLineParser &parser, bool read, const CommandSpec *command) {
+        if (!parser.unknownOptionNames().isEmpty())
+            fail(unknownOptionError(parser.unknownOptionNames(), command));
+        else if (!read)
+            fail(parser.errorText()); // a known option without its value, or one with a value
+        QStringList found;
+        for (const QString &name : parser.optionNames()) {
+            const QString option = name == "h" ? "help" : name;
+            if (seen.contains(option))
+                fail(QString("option --%1 given twice").arg(option));
+            seen.insert(option);
+            if (!found.contains(option))
+                found << option;
+        }
+        for (const QString &option : found)
+            setOption(option, parser.value(option));
+    }
+
+    void fail(const QString &text) {
+        if (error.isEmpty())
+            error = text;
     }
 
     void setOption(const QString &name, const QString &value) {
         RequestFields &fields = result.fields;
-        if (name == "plugin")
+        if (name == "help")
+            result.help = true;
+        else if (name == "version")
+            result.version = true;
+        else if (name == "json")
+            result.json = true;
+        else if (name == "plugin")
             result.pluginPath = value;
         else if (name == "root")
             result.rootDirectory = value;
@@ -136,41 +140,41 @@ private:
     void setNumber(const QString &name, const QString &value) {
         qint32 number = 0;
         if (!parseInt32(value, &number)) {
-            error = QString("option --%1 needs a whole number").arg(name);
+            fail(QString("option --%1 needs a whole number").arg(name));
             return;
         }
         if (name == "sum")
             result.fields.sum = number;
         else if (name == "valut")
             result.fields.valut = number;
-        else if (name == "type")
+        else
             result.fields.type = number;
     }
 
     void checkComplete() {
         if (result.command.isEmpty()) {
-            error = "no command given";
+            fail("no command given");
             return;
         }
         if (!kLogLevels.contains(result.logLevel)) {
-            error = QString("--log-level must be one of: %1").arg(kLogLevels.join(", "));
+            fail(QString("--log-level must be one of: %1").arg(kLogLevels.join(", ")));
             return;
         }
         if (result.rootDirectory.isEmpty()) {
-            error = "--root needs a directory";
+            fail("--root needs a directory");
             return;
         }
         if (seen.contains("plugin") && result.pluginPath.isEmpty()) {
-            error = "--plugin needs a file";
+            fail("--plugin needs a file");
             return;
         }
         if (seen.contains("screenshot") && result.screenshotPath.isEmpty()) {
-            error = "--screenshot needs a file";
+            fail("--screenshot needs a file");
             return;
         }
         const QString missing = missingField();
         if (!missing.isEmpty())
-            error = QString("%1 needs --%2").arg(result.command, missing);
+            fail(QString("%1 needs --%2").arg(result.command, missing));
     }
 
     QString missingField() const {
@@ -186,8 +190,6 @@ private:
         return QString();
     }
 
-    const QStringList arguments;
-    int index = 0;
     CommandLine result;
     QSet<QString> seen;
     QString error;
@@ -196,7 +198,7 @@ private:
 } // namespace
 
 ParsedCommandLine parseCommandLine(const QStringList &arguments) {
-    return Parser(arguments).run();
+    return Reader().run(arguments);
 }
 
 } // namespace poshost

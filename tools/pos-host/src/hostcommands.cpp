@@ -53,7 +53,7 @@ int saveScreenshot(ScanDialog &dialog, const QString &path) {
     QCoreApplication::processEvents();
     const QPixmap shot = dialog.grab();
     if (!shot.save(path, "PNG")) {
-        reportError(QString("cannot write the screenshot to %1").arg(path));
+        reportError("cannot write the screenshot to the file of --screenshot");
         return ExitUsage;
     }
     writeLine(toJsonLine(
@@ -129,7 +129,7 @@ int runHost(const CommandLine &commandLine) {
     Log4Qt::LogManager::setThreshold(Log4Qt::Level::fromString(commandLine.logLevel));
 
     if (!QFileInfo(commandLine.rootDirectory).isDir()) {
-        reportError(QString("--root %1 is not a directory").arg(commandLine.rootDirectory));
+        reportError("--root is not a directory");
         return ExitUsage;
     }
     const QString pluginPath = choosePlugin(commandLine);

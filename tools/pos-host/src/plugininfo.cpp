@@ -1,6 +1,7 @@
 #include "plugininfo.h"
 
 #include "answerjson.h"
+#include "version.h"
 
 #include <QImage>
 #include <QJsonArray>
@@ -54,6 +55,7 @@ QJsonObject pluginInfo(const QJsonObject &metaData, const AbstractPaymentProcess
         {"messages", messagesToJson(processing.getMessageInfo())},
         {"image", imageInfo(processing.getDialogImagePath())},
         {"scanMask", processing.getDialogScanMask()},
+        {"posHostVersion", posHostVersion()},
     };
 }
 

@@ -11,7 +11,8 @@ namespace poshost {
 // the picture cannot be read.
 QJsonObject imageInfo(const QString &path);
 
-// What the host learns from a plugin before it takes a payment.
+// What the host learns from a plugin before it takes a payment, and the
+// version of pos-host that asked.
 QJsonObject pluginInfo(const QJsonObject &metaData, const AbstractPaymentProcessing &processing);
 
 } // namespace poshost

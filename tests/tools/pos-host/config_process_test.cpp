@@ -1,0 +1,103 @@
+#include "poshostrun.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// A till store root; the settings file is written with the given mode.
+class PosHostConfig : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        ASSERT_TRUE(QDir(root.path()).mkpath("tillstore/cash/paysystems/clickpass"));
+    }
+
+    void writeSettings(const QByteArray &content, int mode) {
+        const QString path = settingsPath();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    }
+
+    QString settingsPath() const {
+        return root.filePath("tillstore/cash/paysystems/clickpass/clickpass.conf");
+    }
+
+    HostRun config(const QStringList &more = {}) {
+        return runPosHost(QStringList{"--root", root.path(), "config"} + more);
+    }
+
+    QTemporaryDir root;
+};
+
+const QByteArray kGoodSettings = "[Main]\nurl=https://pay.example/v2/merchant/\n"
+                                 "secretKey=KEY-SECRET-99\nmerchantUserId=1001\nserviceId=77\n";
+
+TEST_F(PosHostConfig, AGoodFileExitsWithZero) {
+    writeSettings(kGoodSettings, 0600);
+
+    const HostRun run = config();
+
+    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
+    EXPECT_TRUE(run.out.startsWith("Settings file: " + settingsPath().toUtf8() + "\n"));
+    EXPECT_TRUE(run.out.contains("secretKey        file     set, 13 characters"));
+    EXPECT_TRUE(run.out.endsWith("\nNo warnings.\n")) << run.out.toStdString();
+    EXPECT_FALSE(run.out.contains("SECRET"));
+    EXPECT_TRUE(run.err.isEmpty());
+}
+
+TEST_F(PosHostConfig, MistakesExitWithOneAndJsonNamesThem) {
+    QByteArray settings = kGoodSettings;
+    settings.replace("secretKey=", "secretkey=");
+    writeSettings(settings + "timeout=ten\n", 0644);
+
+    const HostRun run = config({"--json"});
+
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_EQ(run.lines().size(), 1);
+    const QJsonObject json = run.json();
+    EXPECT_EQ(json.value("ok"), false);
+    EXPECT_EQ(json.value("file").toObject().value("mode"), "0644");
+    QStringList kinds;
+    for (const QJsonValue &warning : json.value("warnings").toArray())
+        kinds << warning.toObject().value("kind").toString();
+    EXPECT_EQ(kinds, QStringList({"readableByOthers", "defaultUsed", "unknownKey", "emptyValue"}));
+    EXPECT_FALSE(run.out.contains("SECRET"));
+}
+
+// The check reads the file itself: a plugin that cannot be loaded does not matter.
+TEST_F(PosHostConfig, LoadsNoPlugin) {
+    writeSettings(kGoodSettings, 0600);
+
+    const HostRun run =
+        runPosHost({"--plugin", "/nonexistent/libclickpass.so", "--root", root.path(), "config"});
+
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+}
+
+TEST_F(PosHostConfig, NoFileExitsWithOne) {
+    const HostRun run = config();
+
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.out.contains("  does not exist\n"));
+    EXPECT_TRUE(run.out.contains("the file does not exist: every key takes its default"));
+}
+
+TEST(PosHostConfigRoot, ARootThatIsNoDirectoryIsAUsageError) {
+    const HostRun run = runPosHost({"--root", "/nonexistent/root", "config"});
+
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("--root is not a directory"));
+    EXPECT_TRUE(run.out.isEmpty());
+}
+
+} // namespace

@@ -1,0 +1,334 @@
+#include "settingscheck.h"
+#include "settingsreport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace poshost;
+
+namespace {
+
+const char *const kGoodFile = "[Main]\n"
+                              "url=https://pay.example/v2/merchant/\n"
+                              "timeout=15\n"
+                              "secretKey=KEY-VALUE-0123456\n"
+                              "merchantUserId=1001\n"
+                              "serviceId=77\n"
+                              "confirmMode=off\n"
+                              "paymentProvider=12\n";
+
+// A till store root with the plugin's settings directory in it.
+class TillRoot {
+public:
+    TillRoot() { QDir(root.path()).mkpath("tillstore/cash/paysystems/clickpass"); }
+
+    QString path() const { return root.path(); }
+    QString settingsPath() const {
+        return root.filePath("tillstore/cash/paysystems/clickpass/clickpass.conf");
+    }
+
+    void write(const QByteArray &content, int mode = 0600) const {
+        QFile file(settingsPath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(settingsPath()).constData(), mode), 0);
+    }
+
+    SettingsCheck check() const { return checkSettings(readSettingsFile(root.path())); }
+
+private:
+    QTemporaryDir root;
+};
+
+QSet<QString> kinds(const SettingsCheck &check) {
+    QSet<QString> found;
+    for (const SettingsWarning &warning : check.warnings)
+        found.insert(warning.kind);
+    return found;
+}
+
+QString allWarnings(const SettingsCheck &check) {
+    QStringList texts;
+    for (const SettingsWarning &warning : check.warnings)
+        texts << warning.text;
+    return texts.join('\n');
+}
+
+const CheckedSetting &setting(const SettingsCheck &check, const QString &key) {
+    for (const CheckedSetting &candidate : check.settings) {
+        if (candidate.key == key)
+            return candidate;
+    }
+    static const CheckedSetting none;
+    ADD_FAILURE() << "no setting " << key.toStdString();
+    return none;
+}
+
+TEST(SettingsCheck, AGoodFileGivesItsValuesAndNoWarning) {
+    TillRoot root;
+    root.write(kGoodFile);
+
+    const SettingsCheck check = root.check();
+
+    EXPECT_TRUE(check.warnings.isEmpty()) << allWarnings(check).toStdString();
+    EXPECT_EQ(check.file.path, root.settingsPath());
+    EXPECT_TRUE(check.file.exists);
+    EXPECT_TRUE(check.file.regularFile);
+    EXPECT_EQ(check.file.mode, 0600);
+    QStringList keys;
+    for (const CheckedSetting &one : check.settings) {
+        keys << one.key;
+        EXPECT_TRUE(one.fromFile) << one.key.toStdString();
+    }
+    EXPECT_EQ(keys, QStringList({"timeout", "url", "secretKey", "merchantUserId", "serviceId",
+                                 "confirmMode", "paymentProvider"}));
+    EXPECT_EQ(setting(check, "timeout").value, 15);
+    EXPECT_EQ(setting(check, "url").value, "https://pay.example/v2/merchant/");
+    EXPECT_EQ(setting(check, "merchantUserId").value, "1001");
+    EXPECT_EQ(setting(check, "serviceId").value, "77");
+    EXPECT_EQ(setting(check, "confirmMode").value, false);
+    EXPECT_EQ(setting(check, "paymentProvider").value, 12);
+}
+
+TEST(SettingsCheck, TheSecretKeyIsKeptAsItsLengthOnly) {
+    TillRoot root;
+    root.write(kGoodFile);
+
+    const SettingsCheck check = root.check();
+
+    const CheckedSetting &secret = setting(check, "secretKey");
+    EXPECT_TRUE(secret.secret);
+    EXPECT_EQ(secret.value, 17);
+    const QString text = settingsText(check);
+    const QByteArray json = QJsonDocument(settingsJson(check)).toJson();
+    EXPECT_TRUE(text.contains("secretKey        file     set, 17 characters"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("KEY-VALUE"));
+    EXPECT_FALSE(json.contains("KEY-VALUE"));
+}
+
+TEST(SettingsCheck, NoFileGivesTheDefaults) {
+    TillRoot root;
+
+    const SettingsCheck check = root.check();
+
+    EXPECT_FALSE(check.file.exists);
+    EXPECT_EQ(kinds(check), QSet<QString>({"missingFile", "emptyValue"}));
+    for (const CheckedSetting &one : check.settings)
+        EXPECT_FALSE(one.fromFile) << one.key.toStdString();
+    EXPECT_EQ(setting(check, "timeout").value, 10);
+    EXPECT_EQ(setting(check, "url").value, "http://127.0.0.1");
+    EXPECT_EQ(setting(check, "secretKey").value, 0);
+    EXPECT_EQ(setting(check, "serviceId").value, "");
+    EXPECT_EQ(setting(check, "confirmMode").value, true);
+    EXPECT_EQ(setting(check, "paymentProvider").value, 64);
+}
+
+TEST(SettingsCheck, AFileOthersCanReadIsToldToBeMadePrivate) {
+    TillRoot root;
+    root.write(kGoodFile, 0644);
+
+    const SettingsCheck check = root.check();
+
+    EXPECT_EQ(check.file.mode, 0644);
+    EXPECT_EQ(kinds(check), QSet<QString>({"readableByOthers"}));
+    EXPECT_TRUE(allWarnings(check).contains("chmod 600 " + root.settingsPath()));
+}
+
+TEST(SettingsCheck, APipeInPlaceOfTheFileIsNeverOpened) {
+    TillRoot root;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root.settingsPath()).constData(), 0600), 0);
+
+    const SettingsCheck check = root.check(); // opening it would wait for a writer
+
+    EXPECT_TRUE(check.file.exists);
+    EXPECT_FALSE(check.file.regularFile);
+    EXPECT_TRUE(kinds(check).contains("notRegularFile"));
+}
+
+TEST(SettingsCheck, TheFileIsLookedForBelowTheRoot) {
+    TillRoot root;
+    const SettingsFile file = readSettingsFile(root.path() + "/");
+    EXPECT_EQ(file.path, root.settingsPath());
+    EXPECT_EQ(readSettingsFile("/").path, "/tillstore/cash/paysystems/clickpass/clickpass.conf");
+}
+
+struct MistakeCase {
+    const char *name;
+    const char *content; // written after a complete, correct [Main]
+    const char *kind;
+    const char *textPart;
+};
+
+void PrintTo(const MistakeCase &testCase, std::ostream *os) {
+    *os << testCase.name;
+}
+
+class SettingsMistake : public ::testing::TestWithParam<MistakeCase> {};
+
+TEST_P(SettingsMistake, IsTheOneWarning) {
+    TillRoot root;
+    root.write(QByteArray(kGoodFile) + GetParam().content);
+
+    const SettingsCheck check = root.check();
+
+    ASSERT_EQ(check.warnings.size(), 1) << allWarnings(check).toStdString();
+    EXPECT_EQ(check.warnings.first().kind, GetParam().kind);
+    EXPECT_TRUE(check.warnings.first().text.contains(GetParam().textPart))
+        << check.warnings.first().text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SettingsMistake,
+    ::testing::Values(
+        MistakeCase{"keyInWrongCase", "servicEid=78\n", "unknownKey",
+                    "unknown key servicEid in [Main], not read by the plugin; did you mean "
+                    "serviceId?"},
+        MistakeCase{"keyFarFromAny", "colour=red\n", "unknownKey",
+                    "unknown key colour in [Main], not read by the plugin"},
+        MistakeCase{"wordForTimeout", "timeout=ten\n", "defaultUsed",
+                    "timeout=ten is not a whole number: the plugin uses the default 10"},
+        MistakeCase{"fractionForProvider", "paymentProvider=1.5\n", "defaultUsed",
+                    "the default 64"},
+        MistakeCase{"maybeForConfirmMode", "confirmMode=maybe\n", "defaultUsed",
+                    "confirmMode=maybe is not true or false"},
+        MistakeCase{"emptyMerchant", "merchantUserId=\n", "emptyValue", "merchantUserId is empty"},
+        MistakeCase{"emptySecret", "secretKey=\n", "emptyValue", "secretKey is empty"},
+        MistakeCase{"ftpUrl", "url=ftp://pay.example/\n", "urlScheme",
+                    "not an http:// or https:// address"},
+        MistakeCase{"urlWithoutScheme", "url=pay.example/v2/\n", "urlScheme", "http://"},
+        MistakeCase{"emptyUrl", "url=\n", "urlScheme", "http://"},
+        MistakeCase{"plainHttpToAnotherHost", "url=http://10.0.0.5/v2/\n", "plainHttp",
+                    "plain http:// to 10.0.0.5"},
+        MistakeCase{"plainHttpToANamedHost", "url=HTTP://pay.example/\n", "plainHttp",
+                    "use https://"},
+        MistakeCase{"otherSection", "[Extra]\nurl=https://other.example/\n", "otherSection",
+                    "section [Extra] is not read by the plugin, which reads [Main] only"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct LoopbackCase {
+    const char *name;
+    const char *url;
+};
+
+void PrintTo(const LoopbackCase &testCase, std::ostream *os) {
+    *os << testCase.name;
+}
+
+class PlainHttpToThisMachine : public ::testing::TestWithParam<LoopbackCase> {};
+
+TEST_P(PlainHttpToThisMachine, IsFine) {
+    TillRoot root;
+    root.write(QByteArray(kGoodFile) + "url=" + GetParam().url + "\n");
+
+    const SettingsCheck check = root.check();
+
+    EXPECT_TRUE(check.warnings.isEmpty()) << allWarnings(check).toStdString();
+    EXPECT_EQ(setting(check, "url").value, GetParam().url);
+}
+
+INSTANTIATE_TEST_SUITE_P(Urls, PlainHttpToThisMachine,
+                         ::testing::Values(LoopbackCase{"ipv4", "http://127.0.0.1:8080/v2/"},
+                                           LoopbackCase{"ipv4Other", "http://127.1.2.3/"},
+                                           LoopbackCase{"ipv6", "http://[::1]:9000/"},
+                                           LoopbackCase{"name", "http://localhost/v2/"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(SettingsCheck, SettingsOutsideMainAreNamedAndMainIsSuggested) {
+    TillRoot root;
+    root.write("timeout=5\n[main]\nsecretKey=KEY-VALUE-0123456\n");
+
+    const SettingsCheck check = root.check();
+
+    EXPECT_EQ(kinds(check), QSet<QString>({"otherSection", "noMainSection", "emptyValue"}));
+    const QString warnings = allWarnings(check);
+    EXPECT_TRUE(warnings.contains("keys before the first section header are not read"));
+    EXPECT_TRUE(warnings.contains("section [main] is not read by the plugin, which reads [Main] "
+                                  "only; did you mean [Main]?"));
+    EXPECT_TRUE(warnings.contains("no settings under [Main]"));
+    EXPECT_FALSE(warnings.contains("KEY-VALUE"));
+    EXPECT_FALSE(setting(check, "timeout").fromFile);
+    EXPECT_EQ(setting(check, "secretKey").value, 0);
+}
+
+// The usual slip: the key's name in the wrong case leaves the key empty.
+TEST(SettingsCheck, AMisspelledSecretKeyIsNamedButNeverItsValue) {
+    TillRoot root;
+    QByteArray content = kGoodFile;
+    content.replace("secretKey=", "secretkey=");
+    root.write(content);
+
+    const SettingsCheck check = root.check();
+
+    EXPECT_EQ(kinds(check), QSet<QString>({"unknownKey", "emptyValue"}));
+    const QString warnings = allWarnings(check);
+    EXPECT_TRUE(warnings.contains("unknown key secretkey in [Main], not read by the plugin; did "
+                                  "you mean secretKey?"));
+    EXPECT_TRUE(warnings.contains("secretKey is empty"));
+    EXPECT_FALSE(settingsText(check).contains("KEY-VALUE"));
+    EXPECT_FALSE(QJsonDocument(settingsJson(check)).toJson().contains("KEY-VALUE"));
+}
+
+TEST(SettingsReport, JsonHasTheFileTheSettingsAndTheWarnings) {
+    TillRoot root;
+    root.write("[Main]\ntimeout=ten\n", 0640);
+
+    const QJsonObject json = settingsJson(root.check());
+
+    EXPECT_EQ(json.value("file"), QJsonObject({{"path", root.settingsPath()},
+                                               {"exists", true},
+                                               {"regularFile", true},
+                                               {"readable", true},
+                                               {"mode", "0640"}}));
+    const QJsonArray settings = json.value("settings").toArray();
+    ASSERT_EQ(settings.size(), 7);
+    EXPECT_EQ(settings.at(0),
+              QJsonObject({{"key", "timeout"}, {"value", 10}, {"source", "default"}}));
+    EXPECT_EQ(
+        settings.at(2),
+        QJsonObject({{"key", "secretKey"}, {"set", false}, {"length", 0}, {"source", "default"}}));
+    EXPECT_EQ(settings.at(5),
+              QJsonObject({{"key", "confirmMode"}, {"value", true}, {"source", "default"}}));
+    QStringList warningKinds;
+    for (const QJsonValue &warning : json.value("warnings").toArray())
+        warningKinds << warning.toObject().value("kind").toString();
+    EXPECT_EQ(warningKinds, QStringList({"readableByOthers", "defaultUsed", "emptyValue",
+                                         "emptyValue", "emptyValue"}));
+    EXPECT_EQ(json.value("ok"), false);
+}
+
+TEST(SettingsReport, TextShowsEachSettingItsSourceAndTheWarnings) {
+    TillRoot root;
+    root.write("[Main]\nurl=https://pay.example/\ntimeout=ten\nmerchantUserId=1001\n");
+
+    const QString text = settingsText(root.check());
+
+    EXPECT_TRUE(text.startsWith("Settings file: " + root.settingsPath() +
+                                "\n  regular file, mode 0600\n\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("\n  timeout          default  10\n"));
+    EXPECT_TRUE(text.contains("\n  url              file     https://pay.example/\n"));
+    EXPECT_TRUE(text.contains("\n  secretKey        default  empty\n"));
+    EXPECT_TRUE(text.contains("\n  merchantUserId   file     1001\n"));
+    EXPECT_TRUE(text.contains("\n  serviceId        default  (empty)\n"));
+    EXPECT_TRUE(text.contains("\nWarnings (3):\n  - timeout=ten is not a whole number"));
+}
+
+TEST(SettingsReport, TextSaysWhenAllIsWell) {
+    TillRoot root;
+    root.write(kGoodFile);
+
+    EXPECT_TRUE(
+        settingsText(root.check()).endsWith("\n  paymentProvider  file     12\n\nNo warnings.\n"));
+}
+
+} // namespace

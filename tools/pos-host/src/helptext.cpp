@@ -1,0 +1,43 @@
+#include "helptext.h"
+
+#include "commandspec.h"
+
+#include <QCommandLineParser>
+
+namespace poshost {
+
+namespace {
+
+const QString kSessionLines =
+    "\nSession lines: {\"op\":\"pay\"|\"cancel\"|\"message\"|\"info\", ...} with the members\n"
+    "sum, token, cashbox, valut, type, rrn as for the commands; \"message\" hands its\n"
+    "\"message\" object to the plugin as a queued message. An \"id\" member is echoed\n"
+    "back. A line that cannot be run, an empty one included, is answered with\n"
+    "{\"error\":\"...\"} and the session goes on.\n";
+
+const QString kExitStatus =
+    "\nExit status: 0 success, 1 the plugin answered failure (config: a warning),\n"
+    "2 usage error or a plugin that cannot be loaded.\n";
+
+QString commandList() {
+    QString text = "\nCommands ('pos-host COMMAND --help' shows the options of one):\n";
+    for (const CommandSpec &spec : commandSpecs())
+        text += QString("  %1%2\n").arg(spec.name, -10).arg(spec.summary);
+    return text;
+}
+
+} // namespace
+
+QString helpText(const QString &command) {
+    const CommandSpec *spec = findCommand(command);
+    QCommandLineParser parser;
+    addOptions(parser, spec);
+    if (!spec) {
+        parser.setApplicationDescription(
+            "Loads a payment-processing plugin the way the cash register does and drives it.");
+        return parser.helpText() + commandList() + kSessionLines + kExitStatus;
+    }
+    return parser.helpText() + (spec->name == "session" ? kSessionLines : QString()) + kExitStatus;
+}
+
+} // namespace poshost

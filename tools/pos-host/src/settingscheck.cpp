@@ -1,0 +1,206 @@
+#include "settingscheck.h"
+
+#include "nearestname.h"
+#include "valueparsing.h"
+
+#include <QHostAddress>
+#include <QMap>
+#include <QUrl>
+
+#include <algorithm>
+#include <optional>
+
+namespace poshost {
+
+namespace {
+
+enum class Kind { Integer, Text, Boolean };
+
+struct KeySpec {
+    QString name;
+    Kind kind;
+    QJsonValue defaultValue;
+};
+
+// The keys of [Main] and their defaults, as the plugin reads them.
+const QList<KeySpec> &keySpecs() {
+    static const QList<KeySpec> specs{
+        {"timeout", Kind::Integer, 10},         {"url", Kind::Text, "http://127.0.0.1"},
+        {"secretKey", Kind::Text, ""},          {"merchantUserId", Kind::Text, ""},
+        {"serviceId", Kind::Text, ""},          {"confirmMode", Kind::Boolean, true},
+        {"paymentProvider", Kind::Integer, 64},
+    };
+    return specs;
+}
+
+QStringList keyNames() {
+    QStringList names;
+    for (const KeySpec &spec : keySpecs())
+        names << spec.name;
+    return names;
+}
+
+const QString kMainPrefix = "Main:";
+
+QString defaultText(const QJsonValue &value) {
+    if (value.isBool())
+        return value.toBool() ? "true" : "false";
+    return value.isDouble() ? QString::number(value.toInt()) : value.toString();
+}
+
+bool isLoopback(const QString &host) {
+    return host.compare("localhost", Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
+}
+
+class Checker {
+public:
+    explicit Checker(const SettingsFile &file) { check.file = file; }
+
+    SettingsCheck run() {
+        checkFile();
+        for (const KeySpec &spec : keySpecs())
+            check.settings << readSetting(spec);
+        checkOtherKeys();
+        checkEmpty({"secretKey", "merchantUserId", "serviceId"});
+        checkUrl();
+        return check;
+    }
+
+private:
+    void warn(const QString &kind, const QString &text) {
+        check.warnings << SettingsWarning{kind, text};
+    }
+
+    void checkFile() {
+        const SettingsFile &file = check.file;
+        if (!file.exists) {
+            warn("missingFile", "the file does not exist: every key takes its default");
+            return;
+        }
+        if (!file.regularFile)
+            warn("notRegularFile", "it is not a regular file: no settings are read from it");
+        else if (!file.readable)
+            warn("unreadable", "this user cannot read it; run pos-host config as the till's user "
+                               "to see the settings in it");
+        if (file.mode & 044)
+            warn("readableByOthers",
+                 QString("group or others can read it, and it holds the secret key: chmod 600 %1")
+                     .arg(file.path));
+    }
+
+    CheckedSetting readSetting(const KeySpec &spec) {
+        CheckedSetting setting{spec.name, spec.defaultValue, spec.name == "secretKey", false};
+        const auto found = check.file.values.constFind(kMainPrefix + spec.name);
+        if (found != check.file.values.constEnd()) {
+            const std::optional<QJsonValue> value = convert(spec, *found);
+            if (value) {
+                setting.value = *value;
+                setting.fromFile = true;
+            }
+        }
+        if (setting.secret)
+            setting.value = setting.value.toString().size();
+        return setting;
+    }
+
+    std::optional<QJsonValue> convert(const KeySpec &spec, const QString &text) {
+        if (spec.kind == Kind::Text)
+            return QJsonValue(text);
+        if (spec.kind == Kind::Integer) {
+            int number = 0;
+            if (config::parseInt(text, &number))
+                return QJsonValue(number);
+        } else {
+            bool flag = false;
+            if (config::parseBool(text, &flag))
+                return QJsonValue(flag);
+        }
+        const QString expected =
+            spec.kind == Kind::Integer ? "a whole number" : "true or false (1/0, yes/no, on/off)";
+        warn("defaultUsed", QString("%1=%2 is not %3: the plugin uses the default %4")
+                                .arg(spec.name, text, expected, defaultText(spec.defaultValue)));
+        return std::nullopt;
+    }
+
+    // Keys the plugin never reads: unknown names in [Main], and whole other
+    // sections, each named once.
+    void checkOtherKeys() {
+        QStringList keys = check.file.values.keys();
+        std::sort(keys.begin(), keys.end());
+        QMap<QString, bool> otherSections;
+        bool anyInMain = false;
+        for (const QString &key : keys) {
+            if (!key.startsWith(kMainPrefix)) {
+                otherSections.insert(key.section(':', 0, 0), true);
+                continue;
+            }
+            anyInMain = true;
+            const QString name = key.mid(kMainPrefix.size());
+            if (keyNames().contains(name))
+                continue;
+            const QString nearest = nearestName(name, keyNames());
+            warn("unknownKey",
+                 QString("unknown key %1 in [Main], not read by the plugin%2")
+                     .arg(name, nearest.isEmpty() ? "" : "; did you mean " + nearest + "?"));
+        }
+        for (auto it = otherSections.cbegin(); it != otherSections.cend(); ++it)
+            warnOtherSection(it.key());
+        if (check.file.readable && !anyInMain)
+            warn("noMainSection", "no settings under [Main], the only section the plugin reads: "
+                                  "every key takes its default");
+    }
+
+    void warnOtherSection(const QString &section) {
+        if (section.isEmpty()) {
+            warn("otherSection",
+                 "keys before the first section header are not read: put them under [Main]");
+            return;
+        }
+        const bool nearMain = !nearestName(section, {"Main"}).isEmpty();
+        warn("otherSection", QString("section [%1] is not read by the plugin, which reads [Main] "
+                                     "only%2")
+                                 .arg(section, nearMain ? "; did you mean [Main]?" : ""));
+    }
+
+    const CheckedSetting &setting(const QString &key) const {
+        return *std::find_if(check.settings.cbegin(), check.settings.cend(),
+                             [&](const CheckedSetting &s) { return s.key == key; });
+    }
+
+    void checkEmpty(const QStringList &keys) {
+        for (const QString &key : keys) {
+            const CheckedSetting &value = setting(key);
+            const bool empty =
+                value.secret ? value.value.toInt() == 0 : value.value.toString().isEmpty();
+            if (empty)
+                warn(
+                    "emptyValue",
+                    QString("%1 is empty: the service will refuse the plugin's requests").arg(key));
+        }
+    }
+
+    void checkUrl() {
+        // Parsed as the plugin parses it.
+        const QUrl url(setting("url").value.toString(), QUrl::TolerantMode);
+        const QString scheme = url.scheme().toLower();
+        if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https")) {
+            warn("urlScheme", "url is not an http:// or https:// address");
+            return;
+        }
+        if (scheme == "http" && !isLoopback(url.host()))
+            warn("plainHttp", QString("url goes over plain http:// to %1, which is not this "
+                                      "machine: tokens and signed requests travel unencrypted; "
+                                      "use https://")
+                                  .arg(url.host()));
+    }
+
+    SettingsCheck check;
+};
+
+} // namespace
+
+SettingsCheck checkSettings(const SettingsFile &file) {
+    return Checker(file).run();
+}
+
+} // namespace poshost

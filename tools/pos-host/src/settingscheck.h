@@ -1,0 +1,35 @@
+#pragma once
+
+#include "settingsfile.h"
+
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+namespace poshost {
+
+struct CheckedSetting {
+    QString key;
+    // What the plugin will use. For the secret key only its length: the
+    // key itself is never kept.
+    QJsonValue value;
+    bool secret = false;
+    bool fromFile = false;
+};
+
+struct SettingsWarning {
+    QString kind; // for scripts: "unknownKey", "defaultUsed", ...
+    QString text;
+};
+
+struct SettingsCheck {
+    SettingsFile file;
+    QList<CheckedSetting> settings; // the seven keys, in the order the plugin reads them
+    QList<SettingsWarning> warnings;
+};
+
+// The seven settings as the plugin will read them from the file, and what a
+// person most likely got wrong in it.
+SettingsCheck checkSettings(const SettingsFile &file);
+
+} // namespace poshost

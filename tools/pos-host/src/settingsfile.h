@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+namespace poshost {
+
+// The plugin's settings file as the settings store finds it below a root.
+struct SettingsFile {
+    QString path;
+    bool exists = false;
+    bool regularFile = false;
+    bool readable = false;
+    int mode = 0;                   // permission bits; 0 when it does not exist
+    QHash<QString, QString> values; // "Section:key" -> value, parsed as the store parses
+};
+
+// Looks at the file and reads it when it is a regular file: a pipe or a
+// device is never opened, so nothing can hold the check up.
+SettingsFile readSettingsFile(const QString &rootDirectory);
+
+} // namespace poshost

@@ -1,0 +1,88 @@
+#include "settingsreport.h"
+
+#include <QJsonArray>
+
+namespace poshost {
+
+namespace {
+
+QString modeText(int mode) {
+    return QString("%1").arg(mode, 4, 8, QChar('0'));
+}
+
+QString fileState(const SettingsFile &file) {
+    if (!file.exists)
+        return "does not exist";
+    QString state = file.regularFile ? "regular file" : "not a regular file";
+    state += ", mode " + modeText(file.mode);
+    if (file.regularFile && !file.readable)
+        state += ", not readable by this user";
+    return state;
+}
+
+QString valueText(const CheckedSetting &setting) {
+    if (setting.secret) {
+        const int length = setting.value.toInt();
+        return length == 0 ? "empty" : QString("set, %1 characters").arg(length);
+    }
+    const QJsonValue &value = setting.value;
+    if (value.isBool())
+        return value.toBool() ? "true" : "false";
+    if (value.isDouble())
+        return QString::number(value.toInt());
+    return value.toString().isEmpty() ? "(empty)" : value.toString();
+}
+
+QString sourceText(const CheckedSetting &setting) {
+    return setting.fromFile ? "file" : "default";
+}
+
+QJsonObject settingJson(const CheckedSetting &setting) {
+    QJsonObject object{{"key", setting.key}, {"source", sourceText(setting)}};
+    if (setting.secret) {
+        object.insert("set", setting.value.toInt() > 0);
+        object.insert("length", setting.value.toInt());
+    } else {
+        object.insert("value", setting.value);
+    }
+    return object;
+}
+
+} // namespace
+
+QString settingsText(const SettingsCheck &check) {
+    QString text =
+        QString("Settings file: %1\n  %2\n\n").arg(check.file.path, fileState(check.file));
+    for (const CheckedSetting &setting : check.settings)
+        text += QString("  %1%2%3\n")
+                    .arg(setting.key, -17)
+                    .arg(sourceText(setting), -9)
+                    .arg(valueText(setting));
+    if (check.warnings.isEmpty())
+        return text + "\nNo warnings.\n";
+    text += QString("\nWarnings (%1):\n").arg(check.warnings.size());
+    for (const SettingsWarning &warning : check.warnings)
+        text += "  - " + warning.text + "\n";
+    return text;
+}
+
+QJsonObject settingsJson(const SettingsCheck &check) {
+    const SettingsFile &file = check.file;
+    QJsonObject fileObject{{"path", file.path},
+                           {"exists", file.exists},
+                           {"regularFile", file.regularFile},
+                           {"readable", file.readable},
+                           {"mode", file.exists ? QJsonValue(modeText(file.mode)) : QJsonValue()}};
+    QJsonArray settings;
+    for (const CheckedSetting &setting : check.settings)
+        settings.append(settingJson(setting));
+    QJsonArray warnings;
+    for (const SettingsWarning &warning : check.warnings)
+        warnings.append(QJsonObject{{"kind", warning.kind}, {"text", warning.text}});
+    return QJsonObject{{"file", fileObject},
+                       {"settings", settings},
+                       {"warnings", warnings},
+                       {"ok", check.warnings.isEmpty()}};
+}
+
+} // namespace poshost

@@ -1,9 +1,0 @@
-#pragma once
-
-#include <QString>
-
-namespace poshost {
-
-QString usageText();
-
-} // namespace poshost
