@@ -163,8 +163,52 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"relativeBasePath", {"--base-path", "api"}},
                       UsageCase{"emptyKey", {"--secret-key", ""}},
                       UsageCase{"twoKeys", {"--secret-key", "a", "--secret-key-file", "/dev/null"}},
-                      UsageCase{"missingKeyFile", {"--secret-key-file", "/nonexistent/key"}}),
+                      UsageCase{"missingKeyFile", {"--secret-key-file", "/nonexistent/key"}},
+                      UsageCase{"optionTwice",
+                                {"--listen", "127.0.0.1:0", "--listen", "127.0.0.1:0"}},
+                      UsageCase{"switchTwice", {"--string-ids", "--string-ids"}},
+                      UsageCase{"switchWithValue", {"--string-ids=yes"}},
+                      UsageCase{"strayArgument", {"--string-ids", "stray"}}),
     [](const ::testing::TestParamInfo<UsageCase> &info) { return std::string(info.param.name); });
+
+// A key typed where it does not belong is a mistake that is never printed.
+TEST(SandboxProgram, AKeyInTheWrongPlaceIsNeverPrinted) {
+    const QString key = "key-SECRET-4242";
+    for (const QStringList &arguments :
+         {QStringList{key}, QStringList{"--" + key}, QStringList{"-" + key},
+          QStringList{"--" + key + "=1"}, QStringList{"--secret-key-file", key},
+          QStringList{"--secret-key", key, "--secret-key", key},
+          QStringList{"--secret-key", key, "--secret-key-file", key}, QStringList{"--listen", key},
+          QStringList{"--service-id", key}, QStringList{"--string-ids=" + key}}) {
+        const Finished run = runToEnd(arguments);
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_FALSE(run.err.isEmpty());
+        EXPECT_FALSE(run.err.contains("SECRET")) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+}
+
+TEST(SandboxProgram, UnknownOptionsAreSaidToBeUnknown) {
+    const Finished run = runToEnd({"--foo"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.err.contains("unknown option")) << run.err.toStdString();
+}
+
+TEST(SandboxProgram, VersionIsTheProjectVersion) {
+    const Finished run = runToEnd({"--version"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "clickpass-sandbox " SANDBOX_VERSION "\n");
+}
+
+TEST(SandboxProgram, HelpIsShownWhateverElseIsWrong) {
+    const Finished run = runToEnd({"--bogus", "stray", "--help", "--help"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_TRUE(run.out.startsWith("Usage: clickpass-sandbox [options]\n"))
+        << run.out.toStdString();
+    for (const char *option :
+         {"--listen <HOST:PORT>", "--secret-key-file <FILE>", "--string-ids", "--version"})
+        EXPECT_TRUE(run.out.contains(option)) << option;
+}
 
 TEST(SandboxProgram, ListensOnlyWhereToldAndFailsWhenThatIsTaken) {
     const int taken = socket(AF_INET, SOCK_STREAM, 0);

@@ -3,8 +3,11 @@
 #include "faultplan.h"
 #include "refusal.h"
 
+#include <QCommandLineParser>
+
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace sandbox {
 
@@ -46,7 +49,8 @@ bool parseBasePath(std::string value, CommandLine &out, std::string &error) {
 bool readKeyFile(const std::string &path, CommandLine &out, std::string &error) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = "cannot read the secret key file " + path;
+        // The path is not repeated: it may be the key given to the wrong option.
+        error = "cannot read the file of --secret-key-file";
         return false;
     }
     std::stringstream content;
@@ -60,11 +64,11 @@ bool readKeyFile(const std::string &path, CommandLine &out, std::string &error) 
 
 bool applyOption(const std::string &name, const std::string &value, CommandLine &out,
                  std::string &error) {
-    if (name == "--listen")
+    if (name == "listen")
         return parseListen(value, out, error);
-    if (name == "--base-path")
+    if (name == "base-path")
         return parseBasePath(value, out, error);
-    if (name == "--service-id") {
+    if (name == "service-id") {
         // The fiscal-data request carries it as a 32-bit integer.
         if (!isDigits(value, 9)) {
             error = "--service-id must be a number of up to nine digits";
@@ -73,7 +77,7 @@ bool applyOption(const std::string &name, const std::string &value, CommandLine 
         out.settings.serviceId = QString::fromStdString(value);
         return true;
     }
-    if (name == "--merchant-user-id") {
+    if (name == "merchant-user-id") {
         if (value.empty() || value.find_first_of(": \t") != std::string::npos) {
             error = "--merchant-user-id must be non-empty, without colons or spaces";
             return false;
@@ -81,58 +85,102 @@ bool applyOption(const std::string &name, const std::string &value, CommandLine 
         out.settings.merchantUserId = QByteArray::fromStdString(value);
         return true;
     }
-    if (name == "--secret-key") {
+    if (name == "secret-key") {
         out.settings.secretKey = QByteArray::fromStdString(value);
         return true;
     }
-    if (name == "--secret-key-file")
+    if (name == "secret-key-file")
         return readKeyFile(value, out, error);
-    if (name == "--confirm-window") {
-        if (!isDigits(value, 5) || std::stoul(value) < 1 || std::stoul(value) > 86400) {
-            error = "--confirm-window must be whole seconds from 1 to 86400";
+    // The one left with a value: --confirm-window.
+    if (!isDigits(value, 5) || std::stoul(value) < 1 || std::stoul(value) > 86400) {
+        error = "--confirm-window must be whole seconds from 1 to 86400";
+        return false;
+    }
+    out.settings.confirmWindow = std::chrono::seconds(std::stoul(value));
+    return true;
+}
+
+struct OptionSpec {
+    const char *name;
+    const char *valueName; // empty for a switch
+    const char *description;
+};
+
+const std::vector<OptionSpec> &optionSpecs() {
+    static const std::vector<OptionSpec> specs{
+        {"listen", "HOST:PORT", "Where to listen (default 127.0.0.1:0, a free port)."},
+        {"base-path", "PATH", "Path of the service URL (default /v2/merchant/)."},
+        {"service-id", "ID", "Our service id (default 77)."},
+        {"merchant-user-id", "ID", "Merchant user id in the Auth header (default 1001)."},
+        {"secret-key", "KEY", "Key of the Auth digest (default sandbox-secret)."},
+        {"secret-key-file", "FILE",
+         "Read the key from FILE instead (one trailing newline is dropped), so it stays off "
+         "the command line."},
+        {"confirm-window", "SECONDS", "A pending payment expires after this (default 60)."},
+        {"string-ids", "", "Replies carry payment_id as a JSON string, not a number."},
+    };
+    return specs;
+}
+
+void addOptions(QCommandLineParser &parser) {
+    // "-listen" is "--listen"; without this, it would be read as -l -i -s ...
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.setApplicationDescription("A local stand-in for the Click Pass merchant service.");
+    parser.addOption(QCommandLineOption(QStringList{"h", "help"}, "This help."));
+    parser.addOption(QCommandLineOption("version", "The version of clickpass-sandbox."));
+    for (const OptionSpec &spec : optionSpecs())
+        parser.addOption(QCommandLineOption(spec.name, spec.description, spec.valueName));
+}
+
+// What the parser found, each option once; an option given twice is a mistake.
+bool takeOptionNames(const QCommandLineParser &parser, QStringList &names, std::string &error) {
+    for (const QString &name : parser.optionNames()) {
+        const QString option = name == "h" ? "help" : name;
+        if (names.contains(option)) {
+            error = "option --" + option.toStdString() + " given twice";
             return false;
         }
-        out.settings.confirmWindow = std::chrono::seconds(std::stoul(value));
-        return true;
+        names << option;
     }
-    error = "unknown option " + name;
-    return false;
+    if (names.contains("secret-key") && names.contains("secret-key-file")) {
+        error = "give the secret key once, by --secret-key or --secret-key-file";
+        return false;
+    }
+    return true;
+}
+
+// Names and values typed in the wrong place are not repeated: they may be the key.
+std::string readError(const QCommandLineParser &parser) {
+    if (!parser.unknownOptionNames().isEmpty())
+        return "unknown option (not repeated here, in case it holds a key)";
+    if (!parser.positionalArguments().isEmpty())
+        return "unexpected argument (not repeated here, in case it is a key); options start "
+               "with --";
+    return parser.errorText().toStdString(); // a known option without its value, or with one
 }
 
 } // namespace
 
-CommandLineResult parseCommandLine(const std::vector<std::string> &arguments) {
+CommandLineResult parseCommandLine(const QStringList &arguments) {
+    QCommandLineParser parser;
+    addOptions(parser);
+    const bool read = parser.parse(QStringList{"clickpass-sandbox"} + arguments);
     CommandLine out;
-    bool keyGiven = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string &argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
-            out.showHelp = true;
-            continue;
-        }
-        if (argument == "--string-ids") {
+    out.showHelp = parser.isSet("help");
+    out.showVersion = parser.isSet("version");
+    if (out.showHelp || out.showVersion)
+        return {out, {}};
+
+    std::string error;
+    if (!read || !parser.positionalArguments().isEmpty())
+        return {std::nullopt, readError(parser)};
+    QStringList names;
+    if (!takeOptionNames(parser, names, error))
+        return {std::nullopt, error};
+    for (const QString &name : names) {
+        if (name == "string-ids")
             out.settings.stringIds = true;
-            continue;
-        }
-        std::string name = argument;
-        std::string value;
-        const auto equals = argument.find('=');
-        if (argument.rfind("--", 0) == 0 && equals != std::string::npos) {
-            name = argument.substr(0, equals);
-            value = argument.substr(equals + 1);
-        } else if (i + 1 < arguments.size()) {
-            value = arguments[++i];
-        } else {
-            return {std::nullopt, argument + " needs a value"};
-        }
-        if (name == "--secret-key" || name == "--secret-key-file") {
-            if (keyGiven)
-                return {std::nullopt,
-                        "give the secret key once, by --secret-key or --secret-key-file"};
-            keyGiven = true;
-        }
-        std::string error;
-        if (!applyOption(name, value, out, error))
+        else if (!applyOption(name.toStdString(), parser.value(name).toStdString(), out, error))
             return {std::nullopt, error};
     }
     if (out.settings.secretKey.isEmpty())
@@ -141,19 +189,11 @@ CommandLineResult parseCommandLine(const std::vector<std::string> &arguments) {
 }
 
 std::string helpText() {
+    QCommandLineParser parser;
+    addOptions(parser);
     std::ostringstream text;
-    text << "clickpass-sandbox: a local stand-in for the Click Pass merchant service.\n\n"
-            "Usage: clickpass-sandbox [options]\n"
-            "  --listen HOST:PORT        where to listen (default 127.0.0.1:0, a free port)\n"
-            "  --base-path PATH          path of the service URL (default /v2/merchant/)\n"
-            "  --service-id ID           our service id (default 77)\n"
-            "  --merchant-user-id ID     merchant user id in the Auth header (default 1001)\n"
-            "  --secret-key KEY          key of the Auth digest (default sandbox-secret)\n"
-            "  --secret-key-file FILE    read the key from FILE instead (one trailing newline\n"
-            "                            is dropped), so it stays off the command line\n"
-            "  --confirm-window SECONDS  a pending payment expires after this (default 60)\n"
-            "  --string-ids              replies carry payment_id as a JSON string, not a number\n"
-            "  --help                    this text\n\n"
+    text << parser.helpText().toStdString()
+         << "\n"
             "The first line on standard output is \"listening on http://HOST:PORT/PATH\";\n"
             "then one line per request: verb, path and outcome. SIGINT or SIGTERM stops it.\n"
             "Read or redirect standard output: a full pipe holds the sandbox up.\n\n"

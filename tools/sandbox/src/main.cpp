@@ -2,6 +2,8 @@
 #include "httpserver.h"
 #include "sandboxservice.h"
 
+#include <QCoreApplication>
+
 #include <csignal>
 #include <iostream>
 #include <mutex>
@@ -20,20 +22,36 @@ sigset_t stopSignals() {
     return set;
 }
 
+// The help is made by Qt's parser, which takes the program name from the
+// application's first argument: "clickpass-sandbox", however it was started.
+int printHelp() {
+    int argc = 1;
+    char name[] = "clickpass-sandbox";
+    char *argv[] = {name, nullptr};
+    QCoreApplication application(argc, argv);
+    std::cout << helpText();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     const sigset_t stopSet = stopSignals();
     pthread_sigmask(SIG_BLOCK, &stopSet, nullptr);
 
-    const CommandLineResult parsed = parseCommandLine({argv + 1, argv + argc});
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLineResult parsed = parseCommandLine(arguments);
     if (!parsed.commandLine) {
         std::cerr << "clickpass-sandbox: " << parsed.error << "\nTry --help.\n";
         return 2;
     }
     const CommandLine &commandLine = *parsed.commandLine;
-    if (commandLine.showHelp) {
-        std::cout << helpText();
+    if (commandLine.showHelp)
+        return printHelp();
+    if (commandLine.showVersion) {
+        std::cout << "clickpass-sandbox " CLICKPASS_VERSION "\n";
         return 0;
     }
 
