@@ -53,7 +53,7 @@ const QList<CommandSpec> &commandSpecs() {
          {}},
         {"config",
          "Checks the plugin's settings file; exit 1 when something is wrong.",
-         "Loads no plugin.",
+         "Reads the settings file below --root itself; loads no plugin.",
          {{"json", QString(), "One JSON object instead of text."}}},
     };
     return specs;
