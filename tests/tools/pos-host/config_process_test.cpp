@@ -1,42 +1,28 @@
 #include "poshostrun.h"
+#include "tillroot.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 namespace {
 
 // A till store root; the settings file is written with the given mode.
 class PosHostConfig : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(root.isValid());
-        ASSERT_TRUE(QDir(root.path()).mkpath("tillstore/cash/paysystems/clickpass"));
+    void SetUp() override { ASSERT_TRUE(root.isValid()); }
+
+    void writeSettings(const QByteArray &content, mode_t mode) {
+        ASSERT_TRUE(root.writeSettingsText(content, mode));
     }
 
-    void writeSettings(const QByteArray &content, int mode) {
-        const QString path = settingsPath();
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        file.close();
-        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
-    }
-
-    QString settingsPath() const {
-        return root.filePath("tillstore/cash/paysystems/clickpass/clickpass.conf");
-    }
+    QString settingsPath() const { return root.settingsPath(); }
 
     HostRun config(const QStringList &more = {}) {
         return runPosHost(QStringList{"--root", root.path(), "config"} + more);
     }
 
-    QTemporaryDir root;
+    e2e::TillRoot root;
 };
 
 const QByteArray kGoodSettings = "[Main]\nurl=https://pay.example/v2/merchant/\n"

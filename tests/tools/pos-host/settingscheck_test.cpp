@@ -1,12 +1,13 @@
 #include "settingscheck.h"
 #include "settingsreport.h"
+#include "tillroot.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -25,28 +26,14 @@ const char *const kGoodFile = "[Main]\n"
                               "confirmMode=off\n"
                               "paymentProvider=12\n";
 
-// A till store root with the plugin's settings directory in it.
-class TillRoot {
+// A till store root whose settings file is written by the test.
+class TillRoot : public e2e::TillRoot {
 public:
-    TillRoot() { QDir(root.path()).mkpath("tillstore/cash/paysystems/clickpass"); }
-
-    QString path() const { return root.path(); }
-    QString settingsPath() const {
-        return root.filePath("tillstore/cash/paysystems/clickpass/clickpass.conf");
+    void write(const QByteArray &content, mode_t mode = 0600) const {
+        ASSERT_TRUE(writeSettingsText(content, mode));
     }
 
-    void write(const QByteArray &content, int mode = 0600) const {
-        QFile file(settingsPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(content);
-        file.close();
-        ASSERT_EQ(::chmod(QFile::encodeName(settingsPath()).constData(), mode), 0);
-    }
-
-    SettingsCheck check() const { return checkSettings(readSettingsFile(root.path())); }
-
-private:
-    QTemporaryDir root;
+    SettingsCheck check() const { return checkSettings(readSettingsFile(path())); }
 };
 
 QSet<QString> kinds(const SettingsCheck &check) {
@@ -146,6 +133,7 @@ TEST(SettingsCheck, AFileOthersCanReadIsToldToBeMadePrivate) {
 
 TEST(SettingsCheck, APipeInPlaceOfTheFileIsNeverOpened) {
     TillRoot root;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(root.settingsPath()).path()));
     ASSERT_EQ(::mkfifo(QFile::encodeName(root.settingsPath()).constData(), 0600), 0);
 
     const SettingsCheck check = root.check(); // opening it would wait for a writer
