@@ -4,7 +4,6 @@
 #include "valueparsing.h"
 
 #include <QHostAddress>
-#include <QMap>
 #include <QUrl>
 
 #include <algorithm>
@@ -127,11 +126,13 @@ private:
     void checkOtherKeys() {
         QStringList keys = check.file.values.keys();
         std::sort(keys.begin(), keys.end());
-        QMap<QString, bool> otherSections;
+        QStringList otherSections;
         bool anyInMain = false;
         for (const QString &key : keys) {
             if (!key.startsWith(kMainPrefix)) {
-                otherSections.insert(key.section(':', 0, 0), true);
+                const QString section = key.section(':', 0, 0);
+                if (!otherSections.contains(section))
+                    otherSections << section;
                 continue;
             }
             anyInMain = true;
@@ -143,8 +144,8 @@ private:
                  QString("unknown key %1 in [Main], not read by the plugin%2")
                      .arg(name, nearest.isEmpty() ? "" : "; did you mean " + nearest + "?"));
         }
-        for (auto it = otherSections.cbegin(); it != otherSections.cend(); ++it)
-            warnOtherSection(it.key());
+        for (const QString &section : otherSections)
+            warnOtherSection(section);
         if (check.file.readable && !anyInMain)
             warn("noMainSection", "no settings under [Main], the only section the plugin reads: "
                                   "every key takes its default");
