@@ -78,9 +78,10 @@ TEST_F(Log4QtCapture, ArgumentReplacesPlaceholder) {
     LogCapture capture;
     Log4Qt::Logger *logger = LogManager::logger(QStringLiteral("test.arg"));
     logger->info(QStringLiteral("Сумма оплаты: %1"), QStringLiteral("123.45"));
-    logger->error(QStringLiteral("Код: %1"), -5);
+    logger->error(QStringLiteral("Код: %1"), QStringLiteral("-5 %1"));
     EXPECT_EQ(capture.messages(),
-              QStringList({QStringLiteral("Сумма оплаты: 123.45"), QStringLiteral("Код: -5")}));
+              QStringList({QStringLiteral("Сумма оплаты: 123.45"), QStringLiteral("Код: -5 %1")}))
+        << "a placeholder in the argument stays as it is";
 }
 
 struct ThresholdCase {
@@ -154,7 +155,7 @@ TEST_F(Log4QtCapture, ThreadsShareLoggersAndLoseNoEvents) {
                 Log4Qt::Logger *logger = LogManager::logger(QStringLiteral("test.threads"));
                 if (logger != expected)
                     ++mismatches;
-                logger->info(QStringLiteral("n%1"), i);
+                logger->info(QStringLiteral("n%1"), QString::number(i));
             }
         }));
         threads.back()->start();

@@ -39,4 +39,5 @@ private:
     QHash<QString, File> files;
 };
 
-template <> Config *&Singleton<Config>::storage();
+template <> Config *Singleton<Config>::getInstance();
+template <> void Singleton<Config>::setInstance(Config *instance);

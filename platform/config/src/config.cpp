@@ -74,7 +74,14 @@ bool Config::lookup(const QString &key, QString *value) const {
     return true;
 }
 
-template <> Config *&Singleton<Config>::storage() {
-    static Config *instance = nullptr;
-    return instance;
+namespace {
+Config *processStore = nullptr;
+}
+
+template <> Config *Singleton<Config>::getInstance() {
+    return processStore;
+}
+
+template <> void Singleton<Config>::setInstance(Config *instance) {
+    processStore = instance;
 }

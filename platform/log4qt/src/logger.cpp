@@ -20,6 +20,38 @@ bool Logger::isEnabledFor(Level level) const {
     return threshold.toInt() != Level::OFF_INT && level >= threshold;
 }
 
+void Logger::debug(const QString &message) const {
+    log(Level::DEBUG_INT, message);
+}
+
+void Logger::info(const QString &message) const {
+    log(Level::INFO_INT, message);
+}
+
+void Logger::warn(const QString &message) const {
+    log(Level::WARN_INT, message);
+}
+
+void Logger::error(const QString &message) const {
+    log(Level::ERROR_INT, message);
+}
+
+void Logger::debug(const QString &message, const QString &arg) const {
+    log(Level::DEBUG_INT, message.arg(arg));
+}
+
+void Logger::info(const QString &message, const QString &arg) const {
+    log(Level::INFO_INT, message.arg(arg));
+}
+
+void Logger::warn(const QString &message, const QString &arg) const {
+    log(Level::WARN_INT, message.arg(arg));
+}
+
+void Logger::error(const QString &message, const QString &arg) const {
+    log(Level::ERROR_INT, message.arg(arg));
+}
+
 void Logger::log(Level level, const QString &message) const {
     if (!isEnabledFor(level))
         return;

@@ -11,24 +11,17 @@ class Logger {
 public:
     QString name() const;
 
-    void debug(const QString &message) const { log(Level::DEBUG_INT, message); }
-    void info(const QString &message) const { log(Level::INFO_INT, message); }
-    void warn(const QString &message) const { log(Level::WARN_INT, message); }
-    void error(const QString &message) const { log(Level::ERROR_INT, message); }
-
-    // The argument replaces "%1" in the message.
-    template <typename T> void debug(const QString &message, const T &arg) const {
-        log(Level::DEBUG_INT, message.arg(arg));
-    }
-    template <typename T> void info(const QString &message, const T &arg) const {
-        log(Level::INFO_INT, message.arg(arg));
-    }
-    template <typename T> void warn(const QString &message, const T &arg) const {
-        log(Level::WARN_INT, message.arg(arg));
-    }
-    template <typename T> void error(const QString &message, const T &arg) const {
-        log(Level::ERROR_INT, message.arg(arg));
-    }
+    // The plugin logs a text alone or a text whose "%1" is replaced by one
+    // argument; each is an exported operation of its own, as in the host's
+    // library.
+    void debug(const QString &message) const;
+    void info(const QString &message) const;
+    void warn(const QString &message) const;
+    void error(const QString &message) const;
+    void debug(const QString &message, const QString &arg) const;
+    void info(const QString &message, const QString &arg) const;
+    void warn(const QString &message, const QString &arg) const;
+    void error(const QString &message, const QString &arg) const;
 
     bool isEnabledFor(Level level) const;
     void log(Level level, const QString &message) const;
