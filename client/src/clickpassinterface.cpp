@@ -46,7 +46,7 @@ void Interface::init() {
         Singleton<Config>::setInstance(config);
     }
     config->addFile(settingsFile(), settingsName());
-    warnIfReadableByOthers(config->getFilePath(settingsName()), logger);
+    warnIfReadableByOthers(settingsFile(), logger);
 
     timeout = config->getInt(QStringLiteral("ClickPass.Main:timeout"), 10);
     url = QUrl(config->getString(QStringLiteral("ClickPass.Main:url"), defaultUrl),

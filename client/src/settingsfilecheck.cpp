@@ -2,15 +2,24 @@
 
 #include "log4qt/logger.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <sys/stat.h>
 
 namespace clickpass {
 
-void warnIfReadableByOthers(const QString &path, const Log4Qt::Logger *logger) {
-    if (path.isEmpty())
-        return;
+namespace {
+QString pathOnDisk(const QString &path) {
+    const QString tillRoot = qEnvironmentVariable("CLICKPASS_TILL_ROOT");
+    if (tillRoot.isEmpty())
+        return path;
+    return QDir::cleanPath(tillRoot + QLatin1Char('/') + path);
+}
+} // namespace
+
+void warnIfReadableByOthers(const QString &tillPath, const Log4Qt::Logger *logger) {
+    const QString path = pathOnDisk(tillPath);
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return;

@@ -13,6 +13,7 @@
 #include "singleton.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
 
@@ -140,6 +141,8 @@ int runHost(const CommandLine &commandLine) {
     // must be in place before the library is loaded.
     Config config(commandLine.rootDirectory);
     Singleton<Config>::setInstance(&config);
+    // The plugin checks the settings file's mode itself, below the same root.
+    qputenv("CLICKPASS_TILL_ROOT", QFile::encodeName(commandLine.rootDirectory));
     int status = ExitUsage;
     {
         LoadedPlugin plugin(pluginPath);
