@@ -1,8 +1,13 @@
-# Builds the Debian package, unpacks it into a temporary root with dpkg -x and
-# runs the unpacked pos-host on the unpacked plugin, with no help from the
-# build tree. Run with cmake -P; see packaging/CMakeLists.txt for the inputs.
+# Builds both Debian packages, unpacks each with dpkg -x into a temporary root
+# of its own and checks what they hold: the till package exactly the plugin,
+# the example settings and Debian's files; nothing of either in a folder of
+# the host; stripped binaries with their debug symbols in the -dbgsym
+# packages; run paths that stay inside the devkit. Then the devkit's pos-host
+# loads the till package's plugin, found in the till root by default, with the
+# devkit's substitutes standing in for the host's libraries. Last, lintian on
+# both when it is installed. Run with cmake -P; see packaging/CMakeLists.txt.
 
-foreach(input BUILD_DIR CPACK PACKAGE_PREFIX PLUGIN_DIR BIN_DIR)
+foreach(input BUILD_DIR CPACK VERSION)
     if(NOT DEFINED ${input})
         message(FATAL_ERROR "check_package.cmake needs -D${input}=...")
     endif()
@@ -27,53 +32,123 @@ macro(run_checked)
 endmacro()
 
 run_checked(${CPACK} -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" -B "${work}/out")
-file(GLOB debs "${work}/out/*.deb")
-list(LENGTH debs count)
-if(NOT count EQUAL 1)
-    fail("expected one .deb, found: ${debs}")
+file(GLOB made RELATIVE "${work}/out" "${work}/out/*.deb" "${work}/out/*.ddeb")
+list(SORT made)
+run_checked(dpkg --print-architecture)
+string(STRIP "${output}" arch)
+set(expected_made
+    clickpass-devkit-dbgsym_${VERSION}_${arch}.ddeb clickpass-devkit_${VERSION}_${arch}.deb
+    clickpass-plugin-dbgsym_${VERSION}_${arch}.ddeb clickpass-plugin_${VERSION}_${arch}.deb)
+if(NOT made STREQUAL expected_made)
+    fail("expected the packages ${expected_made}, cpack made: ${made}")
+endif()
+set(plugin_deb "${work}/out/clickpass-plugin_${VERSION}_${arch}.deb")
+set(devkit_deb "${work}/out/clickpass-devkit_${VERSION}_${arch}.deb")
+
+# What each package holds, file by file (folders follow from them).
+set(till_dir tillstore/cash/paysystems/clickpass)
+set(devkit_dir opt/clickpass-devkit)
+set(plugin_files
+    ${till_dir}/clickpass.conf.example
+    ${till_dir}/libclickpass.so
+    usr/share/doc/clickpass-plugin/changelog.gz
+    usr/share/doc/clickpass-plugin/copyright
+    usr/share/lintian/overrides/clickpass-plugin)
+set(devkit_files
+    ${devkit_dir}/bin/clickpass-sandbox
+    ${devkit_dir}/bin/pos-host
+    ${devkit_dir}/lib/liblog4qt.so
+    ${devkit_dir}/lib/libnolvoconfig.so
+    ${devkit_dir}/lib/libnolvonetwork.so
+    ${devkit_dir}/lib/libnolvotr.so
+    ${devkit_dir}/lib/libprocessing.so
+    usr/share/doc/clickpass-devkit/changelog.gz
+    usr/share/doc/clickpass-devkit/copyright
+    usr/share/lintian/overrides/clickpass-devkit)
+
+foreach(package plugin devkit)
+    set(root "${work}/${package}")
+    run_checked(dpkg -x "${${package}_deb}" "${root}")
+    file(GLOB_RECURSE held LIST_DIRECTORIES false RELATIVE "${root}" "${root}/*")
+    list(SORT held)
+    if(NOT held STREQUAL ${package}_files)
+        fail("clickpass-${package} holds:\n  ${held}\nexpected:\n  ${${package}_files}")
+    endif()
+    # The till's tree is the host's but for the plugin's own folder.
+    foreach(file ${held})
+        if(file MATCHES "^tillstore/" AND NOT file MATCHES "^${till_dir}/")
+            fail("clickpass-${package} puts ${file} into a folder of the host")
+        endif()
+    endforeach()
+endforeach()
+if(EXISTS "${work}/plugin/${till_dir}/clickpass.conf")
+    fail("the till package ships a settings file")
 endif()
 
-run_checked(dpkg-deb --field ${debs} Package Depends)
-if(NOT output MATCHES "Package: clickpass-plugin")
-    fail("wrong package name:\n${output}")
+run_checked(dpkg-deb --field "${plugin_deb}" Maintainer Depends Description)
+set(plugin_fields "${output}")
+if(plugin_fields MATCHES "localhost" OR NOT plugin_fields MATCHES "Maintainer: [^<\n]+ <[^@>]+@[^>]+>")
+    fail("no usable maintainer:\n${plugin_fields}")
 endif()
-foreach(runtime libqt5core5a libcurl4)
-    if(NOT output MATCHES "${runtime}")
-        fail("the package does not depend on ${runtime}:\n${output}")
+if(NOT plugin_fields MATCHES "libqt5core5a")
+    fail("the till package does not depend on Qt:\n${plugin_fields}")
+endif()
+foreach(host_library libnolvoconfig libnolvonetwork libnolvotr liblog4qt)
+    if(NOT plugin_fields MATCHES "${host_library}")
+        fail("the till package's description does not name ${host_library}:\n${plugin_fields}")
     endif()
 endforeach()
 
-set(root "${work}/root")
-run_checked(dpkg -x ${debs} "${root}")
-set(prefix "${root}${PACKAGE_PREFIX}")
-set(pos_host "${prefix}/${BIN_DIR}/pos-host")
-foreach(installed "${pos_host}" "${prefix}/${BIN_DIR}/clickpass-sandbox"
-        "${prefix}/${PLUGIN_DIR}/libclickpass.so" "${prefix}/${PLUGIN_DIR}/clickpass.conf.example")
-    if(NOT EXISTS "${installed}")
-        fail("not in the package: ${installed}")
-    endif()
-endforeach()
-
-file(READ "${prefix}/${PLUGIN_DIR}/clickpass.conf.example" example)
+file(READ "${work}/plugin/${till_dir}/clickpass.conf.example" example)
 if(NOT example MATCHES "\n;secretKey=" OR NOT example MATCHES "chmod 600")
     fail("the example settings lack the commented secret key or the chmod note")
 endif()
 
-# No run path may point back into the build tree (debug info may name it).
-file(GLOB_RECURSE binaries "${prefix}/*.so" "${prefix}/${BIN_DIR}/*")
-foreach(binary ${binaries})
-    run_checked(readelf --dynamic "${binary}")
-    string(REGEX MATCHALL "R(UN)?PATH[^\n]*" run_paths "${output}")
-    string(FIND "${run_paths}" "${BUILD_DIR}" found)
-    if(NOT found EQUAL -1)
-        fail("${binary} looks for libraries in the build tree: ${run_paths}")
+foreach(package plugin devkit)
+    run_checked(gzip -dc "${work}/${package}/usr/share/doc/clickpass-${package}/changelog.gz")
+    if(NOT output MATCHES "^clickpass \\(${VERSION}\\) ")
+        fail("the changelog's latest entry is not version ${VERSION}:\n${output}")
     endif()
 endforeach()
 
-# An empty till root: the plugin reads no settings and sends nothing.
-file(MAKE_DIRECTORY "${work}/till")
+# Binaries: stripped, their debug symbols under their build id in the package
+# of debug symbols; run paths only relative to the devkit's own files.
+set(binaries "${work}/plugin/${till_dir}/libclickpass.so")
+foreach(file ${devkit_files})
+    if(file MATCHES "^${devkit_dir}/")
+        list(APPEND binaries "${work}/devkit/${file}")
+    endif()
+endforeach()
+run_checked(dpkg-deb --contents "${work}/out/clickpass-plugin-dbgsym_${VERSION}_${arch}.ddeb")
+set(debug_files "${output}")
+run_checked(dpkg-deb --contents "${work}/out/clickpass-devkit-dbgsym_${VERSION}_${arch}.ddeb")
+string(APPEND debug_files "${output}")
+foreach(binary ${binaries})
+    run_checked(readelf --sections --notes --dynamic "${binary}")
+    if(output MATCHES "\\.debug_info|\\.symtab")
+        fail("${binary} is not stripped")
+    endif()
+    if(NOT output MATCHES "Build ID: ([0-9a-f][0-9a-f])([0-9a-f]+)")
+        fail("${binary} has no build id")
+    endif()
+    if(NOT debug_files MATCHES "/usr/lib/debug/\\.build-id/${CMAKE_MATCH_1}/${CMAKE_MATCH_2}\\.debug")
+        fail("no debug symbols for ${binary}")
+    endif()
+    string(REGEX MATCHALL "R(UN)?PATH\\)[^\n]*\\[[^]\n]*\\]" run_paths "${output}")
+    if(binary MATCHES "libclickpass\\.so$")
+        if(run_paths)
+            fail("the plugin has a run path of its own: ${run_paths}")
+        endif()
+    elseif(NOT run_paths MATCHES "^R(UN)?PATH\\)[^[]*\\[\\$ORIGIN(/\\.\\./lib)?\\]$")
+        fail("${binary} looks for libraries outside the devkit: ${run_paths}")
+    endif()
+endforeach()
+
+# The devkit's pos-host on the till package's plugin: --root names the till's
+# tree, where the plugin is looked for and its settings read (there are none,
+# so it keeps its defaults and sends nothing).
 run_checked(${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen
-    "${pos_host}" --root "${work}/till" info)
+    "${work}/devkit/${devkit_dir}/bin/pos-host" --root "${work}/plugin" info)
 string(JSON class_name ERROR_VARIABLE json_error GET "${output}" className)
 if(json_error)
     fail("pos-host info did not print JSON: ${json_error}\n${output}")
@@ -88,5 +163,12 @@ if(NOT class_name STREQUAL "ClickPass" OR NOT interface_id STREQUAL "ClickPass"
     fail("unexpected pos-host info from the installed plugin:\n${output}")
 endif()
 
+if(LINTIAN)
+    run_checked(${LINTIAN} --fail-on error "${plugin_deb}" "${devkit_deb}")
+    message(STATUS "lintian:\n${output}")
+else()
+    message(STATUS "lintian is not installed: the packages are not linted")
+endif()
+
 file(REMOVE_RECURSE "${work}")
-message(STATUS "package ${debs} installs and runs")
+message(STATUS "the packages ${made} install and run")

@@ -16,7 +16,10 @@ protected:
         ASSERT_TRUE(prefix.isValid());
         ASSERT_TRUE(QDir(prefix.path()).mkpath("bin"));
         binDir = prefix.filePath("bin");
+        tillRoot = prefix.filePath("till");
     }
+
+    QStringList candidates() const { return defaultPluginCandidates(binDir, tillRoot); }
 
     QString place(const QString &relative) {
         const QString path = prefix.filePath(relative);
@@ -28,31 +31,38 @@ protected:
 
     QTemporaryDir prefix;
     QString binDir;
+    QString tillRoot;
 };
 
-TEST_F(PluginLocator, CandidatesAreBuildLibAndInstallLayoutInThatOrder) {
-    EXPECT_EQ(
-        defaultPluginCandidates(binDir),
-        QStringList({prefix.filePath("bin/libclickpass.so"), prefix.filePath("lib/libclickpass.so"),
-                     prefix.filePath("paysystems/clickpass/libclickpass.so")}));
+const QString tillPlugin = "till/tillstore/cash/paysystems/clickpass/libclickpass.so";
+
+TEST_F(PluginLocator, CandidatesAreBuildLibAndTillLayoutInThatOrder) {
+    EXPECT_EQ(candidates(),
+              QStringList({prefix.filePath("bin/libclickpass.so"),
+                           prefix.filePath("lib/libclickpass.so"), prefix.filePath(tillPlugin)}));
 }
 
-TEST_F(PluginLocator, InstallLayoutIsFoundWhenNothingIsNextToTheProgram) {
-    const QString installed = place("paysystems/clickpass/libclickpass.so");
-    EXPECT_EQ(findDefaultPlugin(defaultPluginCandidates(binDir)), installed);
+TEST_F(PluginLocator, TillPluginIsFoundWhenNothingIsNextToTheProgram) {
+    const QString installed = place(tillPlugin);
+    EXPECT_EQ(findDefaultPlugin(candidates()), installed);
+}
+
+TEST_F(PluginLocator, WithRootSlashTheTillsOwnFolderIsLookedIn) {
+    EXPECT_EQ(defaultPluginCandidates(binDir, "/").last(),
+              QStringLiteral("/tillstore/cash/paysystems/clickpass/libclickpass.so"));
 }
 
 TEST_F(PluginLocator, EarlierCandidateWins) {
-    place("paysystems/clickpass/libclickpass.so");
+    place(tillPlugin);
     const QString inLib = place("lib/libclickpass.so");
-    EXPECT_EQ(findDefaultPlugin(defaultPluginCandidates(binDir)), inLib);
+    EXPECT_EQ(findDefaultPlugin(candidates()), inLib);
     const QString nextToProgram = place("bin/libclickpass.so");
-    EXPECT_EQ(findDefaultPlugin(defaultPluginCandidates(binDir)), nextToProgram);
+    EXPECT_EQ(findDefaultPlugin(candidates()), nextToProgram);
 }
 
 TEST_F(PluginLocator, NothingFoundGivesEmptyText) {
     QDir().mkpath(prefix.filePath("lib/libclickpass.so")); // a directory does not count
-    EXPECT_TRUE(findDefaultPlugin(defaultPluginCandidates(binDir)).isEmpty());
+    EXPECT_TRUE(findDefaultPlugin(candidates()).isEmpty());
 }
 
 } // namespace

@@ -71,7 +71,7 @@ const QList<OptionSpec> &globalOptions() {
     static const QList<OptionSpec> options{
         {"plugin", "FILE",
          "Plugin library (default: libclickpass.so next to pos-host, in ../lib or in "
-         "../paysystems/clickpass)."},
+         "DIR/tillstore/cash/paysystems/clickpass, DIR of --root)."},
         {"root", "DIR", "Root of the till store given to the settings store (default /)."},
         {"log-level", "LEVEL",
          "debug, info, warn, error or off (default info); log lines go to standard error."},

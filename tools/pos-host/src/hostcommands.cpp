@@ -100,7 +100,8 @@ int runCommand(const LoadedPlugin &plugin, const CommandLine &commandLine) {
 QString choosePlugin(const CommandLine &commandLine) {
     if (!commandLine.pluginPath.isEmpty())
         return commandLine.pluginPath;
-    const QStringList candidates = defaultPluginCandidates(QCoreApplication::applicationDirPath());
+    const QStringList candidates =
+        defaultPluginCandidates(QCoreApplication::applicationDirPath(), commandLine.rootDirectory);
     const QString found = findDefaultPlugin(candidates);
     if (found.isEmpty())
         reportError("no plugin found; looked for " + candidates.join(", ") +

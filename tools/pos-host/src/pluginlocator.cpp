@@ -9,12 +9,12 @@ namespace {
 const QString kPluginFile = "libclickpass.so";
 }
 
-QStringList defaultPluginCandidates(const QString &applicationDir) {
+QStringList defaultPluginCandidates(const QString &applicationDir, const QString &tillRoot) {
     const QDir dir(applicationDir);
     return QStringList{
         dir.filePath(kPluginFile),
         QDir::cleanPath(dir.filePath("../lib/" + kPluginFile)),
-        QDir::cleanPath(dir.filePath("../paysystems/clickpass/" + kPluginFile)),
+        QDir::cleanPath(tillRoot + "/tillstore/cash/paysystems/clickpass/" + kPluginFile),
     };
 }
 
