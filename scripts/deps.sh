@@ -6,7 +6,7 @@ CLICKPASS_PACKAGES=(
     libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libqrencode-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-14 libclang-rt-14-dev clang-format git
-    fonts-dejavu-core dpkg-dev python3
+    fonts-dejavu-core dpkg-dev python3 binutils file lintian
 )
 
 clickpass_install_deps() {
