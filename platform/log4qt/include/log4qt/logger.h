@@ -11,9 +11,9 @@ class Logger {
 public:
     QString name() const;
 
-    // The plugin logs a text alone or a text whose "%1" is replaced by one
-    // argument; each is an exported operation of its own, as in the host's
-    // library.
+    // A text alone, or a text whose "%1" is replaced by one argument. Each is
+    // an exported operation of its own, so that what a plugin imports names
+    // what it calls.
     void debug(const QString &message) const;
     void info(const QString &message) const;
     void warn(const QString &message) const;
