@@ -36,10 +36,12 @@ protected:
 
 const QString tillPlugin = "till/tillstore/cash/paysystems/clickpass/libclickpass.so";
 
-TEST_F(PluginLocator, CandidatesAreBuildLibAndTillLayoutInThatOrder) {
-    EXPECT_EQ(candidates(),
-              QStringList({prefix.filePath("bin/libclickpass.so"),
-                           prefix.filePath("lib/libclickpass.so"), prefix.filePath(tillPlugin)}));
+TEST_F(PluginLocator, CandidatesAreBuildLibTillRootAndThisTillInThatOrder) {
+    EXPECT_EQ(
+        candidates(),
+        QStringList({prefix.filePath("bin/libclickpass.so"), prefix.filePath("lib/libclickpass.so"),
+                     prefix.filePath(tillPlugin),
+                     QStringLiteral("/tillstore/cash/paysystems/clickpass/libclickpass.so")}));
 }
 
 TEST_F(PluginLocator, TillPluginIsFoundWhenNothingIsNextToTheProgram) {
@@ -47,8 +49,10 @@ TEST_F(PluginLocator, TillPluginIsFoundWhenNothingIsNextToTheProgram) {
     EXPECT_EQ(findDefaultPlugin(candidates()), installed);
 }
 
-TEST_F(PluginLocator, WithRootSlashTheTillsOwnFolderIsLookedIn) {
-    EXPECT_EQ(defaultPluginCandidates(binDir, "/").last(),
+TEST_F(PluginLocator, WithRootSlashThisTillsFolderIsLookedInOnce) {
+    const QStringList atRootSlash = defaultPluginCandidates(binDir, "/");
+    EXPECT_EQ(atRootSlash.size(), 3);
+    EXPECT_EQ(atRootSlash.last(),
               QStringLiteral("/tillstore/cash/paysystems/clickpass/libclickpass.so"));
 }
 

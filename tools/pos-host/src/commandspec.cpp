@@ -70,8 +70,9 @@ const CommandSpec *findCommand(const QString &name) {
 const QList<OptionSpec> &globalOptions() {
     static const QList<OptionSpec> options{
         {"plugin", "FILE",
-         "Plugin library (default: libclickpass.so next to pos-host, in ../lib or in "
-         "DIR/tillstore/cash/paysystems/clickpass, DIR of --root)."},
+         "Plugin library (default: libclickpass.so next to pos-host, in ../lib, in "
+         "DIR/tillstore/cash/paysystems/clickpass with DIR of --root, or in "
+         "/tillstore/cash/paysystems/clickpass)."},
         {"root", "DIR", "Root of the till store given to the settings store (default /)."},
         {"log-level", "LEVEL",
          "debug, info, warn, error or off (default info); log lines go to standard error."},

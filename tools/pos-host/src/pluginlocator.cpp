@@ -7,15 +7,19 @@ namespace poshost {
 
 namespace {
 const QString kPluginFile = "libclickpass.so";
-}
+const QString kTillPlugin = "/tillstore/cash/paysystems/clickpass/" + kPluginFile;
+} // namespace
 
 QStringList defaultPluginCandidates(const QString &applicationDir, const QString &tillRoot) {
     const QDir dir(applicationDir);
-    return QStringList{
+    QStringList candidates{
         dir.filePath(kPluginFile),
         QDir::cleanPath(dir.filePath("../lib/" + kPluginFile)),
-        QDir::cleanPath(tillRoot + "/tillstore/cash/paysystems/clickpass/" + kPluginFile),
+        QDir::cleanPath(tillRoot + kTillPlugin),
     };
+    if (!candidates.contains(kTillPlugin))
+        candidates << kTillPlugin;
+    return candidates;
 }
 
 QString findDefaultPlugin(const QStringList &candidates) {
