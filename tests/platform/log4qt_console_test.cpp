@@ -1,4 +1,5 @@
 #include "log4qt/logmanager.h"
+#include "logcapture.h"
 #include "stderrcapture.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,58 @@ TEST_F(Log4QtConsole, LineBreaksInTheTextAreEscaped) {
     EXPECT_TRUE(lines[0].endsWith(QStringLiteral("note: a\\r\\nFAKE ERROR x - y\\nb")))
         << lines[0].toStdString();
 }
+
+struct ControlCase {
+    const char *name;
+    QString raw;
+    QString shown;
+};
+
+class Log4QtConsoleControl : public Log4QtConsole,
+                             public ::testing::WithParamInterface<ControlCase> {};
+
+// A service's note or a host's rrn must not steer the terminal: every control
+// character reaches the console visibly escaped, and appenders still get the text as it was.
+TEST_P(Log4QtConsoleControl, IsWrittenVisiblyEscaped) {
+    const ControlCase &c = GetParam();
+    LogCapture appended;
+    StderrCapture capture;
+    LogManager::logger(QStringLiteral("test.controls"))
+        ->warn(QStringLiteral("note: <%1>"), QStringLiteral("a") + c.raw + QStringLiteral("b"));
+    const QStringList lines = linesOf(capture.finish());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(" WARN  test.controls - note: <a") + c.shown +
+                                  QStringLiteral("b>")))
+        << lines[0].toStdString();
+    ASSERT_EQ(appended.messages(QStringLiteral("test.controls")).size(), 1);
+    EXPECT_EQ(appended.messages(QStringLiteral("test.controls"))[0],
+              QStringLiteral("note: <a") + c.raw + QStringLiteral("b>"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, Log4QtConsoleControl,
+    ::testing::Values(
+        ControlCase{"carriageReturn", QStringLiteral("\r"), QStringLiteral("\\r")},
+        ControlCase{"lineFeed", QStringLiteral("\n"), QStringLiteral("\\n")},
+        ControlCase{"tab", QStringLiteral("\t"), QStringLiteral("\\t")},
+        ControlCase{"nul", QString(QChar(0)), QStringLiteral("\\x00")},
+        ControlCase{"bell", QStringLiteral("\a"), QStringLiteral("\\x07")},
+        ControlCase{"backspace", QStringLiteral("\b"), QStringLiteral("\\x08")},
+        ControlCase{"verticalTab", QStringLiteral("\v"), QStringLiteral("\\x0b")},
+        ControlCase{"formFeed", QStringLiteral("\f"), QStringLiteral("\\x0c")},
+        ControlCase{"clearScreen", QStringLiteral("\x1b[2J"), QStringLiteral("\\x1b[2J")},
+        ControlCase{"unitSeparator", QStringLiteral("\x1f"), QStringLiteral("\\x1f")},
+        ControlCase{"delete", QStringLiteral("\x7f"), QStringLiteral("\\x7f")},
+        ControlCase{"firstC1", QString(QChar(0x80)), QStringLiteral("\\u0080")},
+        ControlCase{"nextLine", QString(QChar(0x85)), QStringLiteral("\\u0085")},
+        ControlCase{"controlSequenceIntroducer", QString(QChar(0x9B)) + QStringLiteral("2J"),
+                    QStringLiteral("\\u009b2J")},
+        ControlCase{"lastC1", QString(QChar(0x9F)), QStringLiteral("\\u009f")},
+        ControlCase{"lineSeparator", QString(QChar(0x2028)), QStringLiteral("\\u2028")},
+        ControlCase{"paragraphSeparator", QString(QChar(0x2029)), QStringLiteral("\\u2029")},
+        ControlCase{"printableNeighbours", QStringLiteral(" ~") + QChar(0xA0) + QStringLiteral("ё"),
+                    QStringLiteral(" ~") + QChar(0xA0) + QStringLiteral("ё")}),
+    [](const ::testing::TestParamInfo<ControlCase> &info) { return info.param.name; });
 
 TEST_F(Log4QtConsole, BelowThresholdOrDisabledWritesNothing) {
     StderrCapture capture;

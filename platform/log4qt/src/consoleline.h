@@ -8,7 +8,8 @@ namespace Log4Qt {
 namespace detail {
 
 // One UTF-8 line ending in '\n': time with milliseconds, level, logger, text.
-// Line breaks inside the text are escaped so that one call stays one line.
+// Control characters in the text are written visibly escaped, so that one
+// call stays one line and cannot steer the terminal.
 QByteArray formatConsoleLine(const LoggingEvent &event);
 
 // Writes the whole line with as few system calls as the descriptor allows.
