@@ -10,6 +10,9 @@
 // under NAME. Values are kept verbatim.
 class Config {
 public:
+    // A settings file is a few hundred bytes; anything larger is not one.
+    static constexpr qint64 maxFileBytes = 1024 * 1024;
+
     Config();
     // All absolute paths of added files are read below rootDirectory.
     explicit Config(const QString &rootDirectory);
@@ -18,7 +21,8 @@ public:
     QString getRootDirectory() const;
     void setRootDirectory(const QString &rootDirectory);
 
-    // Reads the file at once; a missing or unreadable file adds no values.
+    // Reads the file at once; a missing or unreadable file, one that is not a
+    // regular file and one larger than maxFileBytes add no values.
     // Adding under a name used before replaces that file's values.
     void addFile(const QString &path, const QString &name);
     // The path on disk of the file added under name (empty when none).

@@ -1,11 +1,11 @@
 #include "config.h"
 
+#include "boundedread.h"
 #include "iniparser.h"
 #include "rootedpath.h"
 #include "valueparsing.h"
 
 #include <QDir>
-#include <QFile>
 
 Config::Config() = default;
 
@@ -27,9 +27,9 @@ void Config::addFile(const QString &path, const QString &name) {
     file.path = path;
     if (!rootDirectory.isEmpty() && QDir::isAbsolutePath(path))
         file.path = config::pathBelowRoot(rootDirectory, path);
-    QFile input(file.path);
-    if (input.open(QIODevice::ReadOnly))
-        file.values = config::parseIni(input.readAll());
+    QByteArray content;
+    if (config::readBoundedRegularFile(file.path, maxFileBytes, &content))
+        file.values = config::parseIni(content);
     files.insert(name, file);
 }
 
