@@ -7,6 +7,9 @@
 
 #include <QJsonObject>
 
+#include <string>
+#include <thread>
+
 namespace {
 
 const QString authValue = QStringLiteral("merchant:0123abcd:1700000000");
@@ -99,5 +102,54 @@ INSTANTIATE_TEST_SUITE_P(Headers, RestClientRefusedHeader,
                                            HeaderCase{"X-Injected\r\nAuth", "v"},
                                            HeaderCase{"With:Colon", "v"},
                                            HeaderCase{"With Space", "v"}, HeaderCase{"", "v"}));
+
+struct RawReplyCase {
+    const char *name;
+    const char *reply;
+};
+
+// What comes back is no usable HTTP reply: the server is at the address but
+// its answer cannot be trusted, so it is neither read nor taken for a wrong address.
+class RestClientUnusableReply : public ::testing::TestWithParam<RawReplyCase> {};
+
+TEST_P(RestClientUnusableReply, IsAFailureOfTheReply) {
+    LoopbackSocket socket;
+    socket.listen();
+    std::thread server([&] { socket.answerOnce(GetParam().reply); });
+    RestClient client;
+    client.setTimeout(5);
+    client.post(loopbackUrl(socket.port), QJsonDocument(QJsonObject{}), authHeaders());
+    server.join();
+    expectFailure(client, "restClientIncorrectReply");
+    EXPECT_TRUE(client.getReply().isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, RestClientUnusableReply,
+    ::testing::Values(RawReplyCase{"bareJsonBody", "{\"error_code\":0,\"payment_id\":\"451\"}"},
+                      RawReplyCase{"garbageStatusLine",
+                                   "GARBAGE 200 OK\r\nContent-Length: 2\r\n\r\n{}"},
+                      RawReplyCase{"longerLengthFirst", "HTTP/1.1 200 OK\r\nContent-Length: 27\r\n"
+                                                        "Content-Length: 2\r\n\r\n"
+                                                        "{}{\"error_code\":0,\"x\":1}"},
+                      RawReplyCase{"shorterLengthFirst", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n"
+                                                         "Content-Length: 27\r\n\r\n"
+                                                         "{}{\"error_code\":0,\"x\":1}"}),
+    [](const ::testing::TestParamInfo<RawReplyCase> &info) { return info.param.name; });
+
+// The same length twice says one thing only.
+TEST(RestClientReply, RepeatedEqualLengthIsRead) {
+    LoopbackSocket socket;
+    socket.listen();
+    std::thread server([&] {
+        socket.answerOnce("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\n{}");
+    });
+    RestClient client;
+    client.setTimeout(5);
+    client.post(loopbackUrl(socket.port), QJsonDocument(QJsonObject{}), authHeaders());
+    server.join();
+    EXPECT_EQ(client.getErrorStatus(), 0);
+    EXPECT_TRUE(client.getReply().isObject());
+}
 
 } // namespace

@@ -25,6 +25,33 @@ struct ReplySink {
     bool tooLarge = false;
 };
 
+// Two different lengths leave the reply's end to whoever reads it; such a
+// reply cannot be trusted at all.
+struct LengthWatch {
+    QByteArray contentLength;
+    bool conflicting = false;
+};
+
+size_t watchHeader(char *data, size_t size, size_t count, void *userdata) {
+    auto *watch = static_cast<LengthWatch *>(userdata);
+    const size_t bytes = size * count;
+    const QByteArray line = QByteArray::fromRawData(data, static_cast<int>(bytes)).trimmed();
+    if (line.startsWith("HTTP/")) { // a new reply head, after a 1xx one
+        watch->contentLength.clear();
+        return bytes;
+    }
+    const int colon = line.indexOf(':');
+    if (colon < 0 || line.left(colon).trimmed().toLower() != "content-length")
+        return bytes;
+    const QByteArray value = line.mid(colon + 1).trimmed();
+    if (!watch->contentLength.isNull() && watch->contentLength != value) {
+        watch->conflicting = true;
+        return 0; // makes libcurl stop reading
+    }
+    watch->contentLength = value;
+    return bytes;
+}
+
 size_t collectReply(char *data, size_t size, size_t count, void *userdata) {
     auto *sink = static_cast<ReplySink *>(userdata);
     const size_t bytes = size * count;
@@ -99,14 +126,18 @@ bool isTlsFailure(CURLcode code) {
     }
 }
 
-Failure failureOf(CURLcode code, bool replyTooLarge) {
+Failure failureOf(CURLcode code, bool replyTooLarge, bool conflictingLength) {
     if (replyTooLarge || code == CURLE_FILESIZE_EXCEEDED)
         return Failure::ReplyTooLarge;
+    // Only http and https are sent at all, so an unsupported protocol is the
+    // reply's: no HTTP status line came back.
+    if (conflictingLength || code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_WEIRD_SERVER_REPLY)
+        return Failure::IncorrectReply;
     if (code == CURLE_OPERATION_TIMEDOUT)
         return Failure::Timeout;
     if (isTlsFailure(code))
         return Failure::Tls;
-    if (code == CURLE_UNSUPPORTED_PROTOCOL || code == CURLE_URL_MALFORMAT)
+    if (code == CURLE_URL_MALFORMAT)
         return Failure::InvalidUrl;
     return Failure::Connection;
 }
@@ -156,12 +187,15 @@ ExchangeResult runExchange(const ExchangeRequest &request) {
     }
 
     ReplySink sink;
+    LengthWatch lengths;
     curl_easy_setopt(handle.get(), CURLOPT_URL, request.url.constData());
     setTransportOptions(handle.get(), request.timeoutMs, request.url.startsWith("https:"));
     setVerb(handle.get(), request);
     curl_easy_setopt(handle.get(), CURLOPT_HTTPHEADER, headers.get());
     curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, collectReply);
     curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &sink);
+    curl_easy_setopt(handle.get(), CURLOPT_HEADERFUNCTION, watchHeader);
+    curl_easy_setopt(handle.get(), CURLOPT_HEADERDATA, &lengths);
 
     const CURLcode code = curl_easy_perform(handle.get());
     long status = 0;
@@ -169,7 +203,7 @@ ExchangeResult runExchange(const ExchangeRequest &request) {
     result.httpStatus = static_cast<int>(status);
 
     if (code != CURLE_OK) {
-        result.failure = failureOf(code, sink.tooLarge);
+        result.failure = failureOf(code, sink.tooLarge, lengths.conflicting);
         return result;
     }
     if (status < 200 || status > 299)

@@ -27,6 +27,9 @@ tr::Tr failureText(Failure failure, int httpStatus) {
     case Failure::InvalidHeader:
         return tr::Tr(QStringLiteral("restClientInvalidHeader"),
                       QStringLiteral("Недопустимый заголовок запроса"));
+    case Failure::IncorrectReply:
+        return tr::Tr(QStringLiteral("restClientIncorrectReply"),
+                      QStringLiteral("Некорректный ответ от сервера"));
     }
     return tr::Tr();
 }

@@ -14,6 +14,7 @@ enum class Failure {
     ReplyTooLarge = 5,
     InvalidUrl = 6,
     InvalidHeader = 7,
+    IncorrectReply = 8,
 };
 
 // The cashier's text for a failure. Only the HTTP status may be part of it:
