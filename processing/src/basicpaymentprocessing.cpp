@@ -243,10 +243,12 @@ void BasicPaymentProcessing::waitBeforeNextOperation(int seconds) const {
         return;
     timespec now{0, 0};
     clock_gettime(CLOCK_MONOTONIC, &now);
-    // Counted in 64 bits and slept in pieces, so long intervals are waited in full.
+    // Counted in 64 bits and slept in pieces, so long intervals are waited in
+    // full; a piece cut short by a signal ends the wait early.
     for (qint64 left = microsecondsToWait(seconds, lastOperationTime, now); left > 0;) {
         const qint64 piece = std::min(left, longestSingleSleep);
-        usleep(useconds_t(piece));
+        if (usleep(useconds_t(piece)) != 0)
+            return;
         left -= piece;
     }
 }

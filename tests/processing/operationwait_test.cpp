@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
+#include <csignal>
+#include <pthread.h>
+#include <thread>
 
 namespace {
 
@@ -50,10 +54,38 @@ qint64 millisecondsSpentIn(const ProbeProcessing &processing, int seconds) {
     return timer.elapsed();
 }
 
+// Two seconds: more than one piece of the sleep, so a wait that ends after
+// its first piece or sleeps too long shows.
 TEST(WaitBeforeNextOperation, WaitsForTheIntervalAfterTheLastOperation) {
     ProbeProcessing processing;
     processing.setLastOperationTime();
-    EXPECT_GE(millisecondsSpentIn(processing, 1), 900);
+    const qint64 spent = millisecondsSpentIn(processing, 2);
+    EXPECT_GE(spent, 1900);
+    EXPECT_LT(spent, 3500);
+}
+
+void takeSignal(int) {}
+
+TEST(WaitBeforeNextOperation, ASignalEndsTheWaitEarly) {
+    struct sigaction handler {};
+    handler.sa_handler = takeSignal;
+    sigemptyset(&handler.sa_mask);
+    struct sigaction saved {};
+    ASSERT_EQ(sigaction(SIGUSR1, &handler, &saved), 0);
+
+    ProbeProcessing processing;
+    processing.setLastOperationTime();
+    const pthread_t waiter = pthread_self();
+    std::thread signaller([waiter] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        pthread_kill(waiter, SIGUSR1);
+    });
+    const qint64 spent = millisecondsSpentIn(processing, 3);
+    signaller.join();
+    sigaction(SIGUSR1, &saved, nullptr);
+
+    EXPECT_GE(spent, 250);
+    EXPECT_LT(spent, 2000);
 }
 
 TEST(WaitBeforeNextOperation, ReturnsAtOnceWithoutARecordedOperation) {
