@@ -1,11 +1,11 @@
 #include "clickpassinterface.h"
 
+#include "authvalue.h"
 #include "mockfactory.h"
 #include "replyreading.h"
 #include "requesturl.h"
 #include "restclient.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
 #include <QJsonDocument>
@@ -54,13 +54,8 @@ Interface::RequestResult Interface::sendRequest(Method method, const QString &pa
 }
 
 QString Interface::getAuthHeader() const {
-    const quint64 seconds = static_cast<quint64>(QDateTime::currentMSecsSinceEpoch() / 1000);
-    const QString timestamp = QString::number(seconds);
-    const QByteArray digest =
-        QCryptographicHash::hash((timestamp + secretKey).toLatin1(), QCryptographicHash::Sha1)
-            .toHex();
-    // One pass, so that a "%" in the merchant id is never taken for a placeholder.
-    return QStringLiteral("%1:%2:%3").arg(merchantUserId, QString::fromLatin1(digest), timestamp);
+    return authValueAt(merchantUserId, secretKey,
+                       static_cast<quint64>(QDateTime::currentMSecsSinceEpoch() / 1000));
 }
 
 } // namespace clickpass

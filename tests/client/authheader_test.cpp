@@ -1,3 +1,4 @@
+#include "authvalue.h"
 #include "probeclient.h"
 
 #include <QCryptographicHash>
@@ -50,6 +51,34 @@ INSTANTIATE_TEST_SUITE_P(Credentials, AuthHeader,
                                            AuthCase{"merchant-5", ""}, AuthCase{"", "s3cr3t-key"},
                                            AuthCase{"", ""}, AuthCase{"m:1", "k"},
                                            AuthCase{"%2x%3", "%1"}));
+
+struct KnownAuth {
+    const char *name;
+    const char *merchantUserId;
+    const char *secretKey;
+    quint64 timestamp;
+    const char *header;
+};
+
+class AuthValueAt : public ::testing::TestWithParam<KnownAuth> {};
+
+// Written out by hand: the key's bytes are Latin-1, so "é" and "ü" are one byte each.
+TEST_P(AuthValueAt, IsTheKnownHeader) {
+    const KnownAuth &c = GetParam();
+    EXPECT_EQ(clickpass::authValueAt(QString::fromUtf8(c.merchantUserId),
+                                     QString::fromUtf8(c.secretKey), c.timestamp),
+              QString::fromUtf8(c.header));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Known, AuthValueAt,
+    ::testing::Values(KnownAuth{"nonAsciiKey", "merchant-5", "clé-ü", 1700000000,
+                                "merchant-5:87a7dd3bccff3939ecbf91c24ccd14ea29dfa75b:1700000000"},
+                      KnownAuth{"asciiKey", "merchant-5", "s3cr3t-key", 1700000000,
+                                "merchant-5:183ad41326812538a46680fdca34c64e565c37fe:1700000000"},
+                      KnownAuth{"emptyEverythingPast2038", "", "", 4102444800,
+                                ":a80921153be79735a20ad573b72ab8c2ffdf4fb2:4102444800"}),
+    [](const ::testing::TestParamInfo<KnownAuth> &info) { return info.param.name; });
 
 TEST(AuthHeaderValue, EmptyMerchantIdStartsWithTheColon) {
     ProbeClient client;
