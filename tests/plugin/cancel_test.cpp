@@ -24,9 +24,10 @@ Result reversalResult(bool success) {
     result.success = success;
     result.code = success ? 0 : -5017;
     result.message = success ? tr::Tr() : tr::Tr("undefined", "Платеж не найден");
-    result.paymentId = "451";
+    // Not the request's rrn: the answer must carry the id the service gave back.
+    result.paymentId = "9001";
     result.cardType = "CLICK";
-    result.data = QJsonObject{{"payment_id", "451"}, {"card_type", "CLICK"}};
+    result.data = QJsonObject{{"payment_id", "9001"}, {"card_type", "CLICK"}};
     return result;
 }
 
@@ -54,7 +55,12 @@ TEST_P(Cancel, AnswerCarriesTheReversalResult) {
     EXPECT_TRUE(answer.getCardType().isEmpty());
     EXPECT_TRUE(answer.getTerminalId().isEmpty());
     EXPECT_TRUE(answer.getRRN().isEmpty());
-    EXPECT_EQ(answer.getAdditionalInfo().keys(), QStringList({"rrn", "valutCode"}));
+    const QMap<QString, QVariant> additional = answer.getAdditionalInfo();
+    EXPECT_EQ(additional.keys(), QStringList({"rrn", "valutCode"}));
+    // Compared as variants, "860" would equal 860; the host reads the types.
+    EXPECT_EQ(additional.value("rrn").userType(), int(QMetaType::QString));
+    EXPECT_EQ(additional.value("rrn").toString(), "9001");
+    EXPECT_EQ(additional.value("valutCode").userType(), int(QMetaType::Int));
     EXPECT_EQ(processingLines(), std::vector<Line>({info("Отмена операции: 451")}));
 }
 
