@@ -2,9 +2,40 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
 #include <utility>
 
 namespace {
+
+// The host keeps what a getter gives it beyond the answer's life: every getter
+// returns a value of its own, never a reference into the answer.
+template <typename Value>
+constexpr bool returnsByValue(Value (PaymentProcessingAnswer::*)() const) {
+    return !std::is_reference<Value>::value;
+}
+
+static_assert(returnsByValue(&PaymentProcessingAnswer::getCode));
+static_assert(returnsByValue(&PaymentProcessingAnswer::getMessage));
+static_assert(returnsByValue(&PaymentProcessingAnswer::getStatus));
+static_assert(returnsByValue(&PaymentProcessingAnswer::isSuccess));
+static_assert(returnsByValue(&PaymentProcessingAnswer::getPrintImages));
+static_assert(returnsByValue(&PaymentProcessingAnswer::getTerminalNumber));
+static_assert(returnsByValue(&PaymentProcessingAnswer::getCardType));
+static_assert(returnsByValue(&PaymentProcessingAnswer::getCardNumber));
+static_assert(returnsByValue(&PaymentProcessingAnswer::getAuthorizationCode));
+static_assert(returnsByValue(&PaymentProcessingAnswer::getRRN));
+static_assert(returnsByValue(&PaymentProcessingAnswer::getSum));
+static_assert(returnsByValue(&PaymentProcessingAnswer::getPosName));
+static_assert(returnsByValue(&PaymentProcessingAnswer::getBalance));
+static_assert(returnsByValue(&PaymentProcessingAnswer::getDiscCardNumber));
+static_assert(returnsByValue(&PaymentProcessingAnswer::getLoyaltyCards));
+static_assert(returnsByValue(&PaymentProcessingAnswer::getHashedCardNumber));
+static_assert(returnsByValue(&PaymentProcessingAnswer::getCardMark));
+static_assert(returnsByValue(&PaymentProcessingAnswer::getQrCode));
+static_assert(returnsByValue(&PaymentProcessingAnswer::getPaymentMethod));
+static_assert(returnsByValue(&PaymentProcessingAnswer::getAdditionalInfo));
+static_assert(returnsByValue(&PaymentProcessingAnswer::getTerminalId));
+static_assert(returnsByValue(&PaymentProcessingAnswer::getAdditionalData));
 
 PaymentProcessingAnswer filledAnswer() {
     PaymentProcessingAnswer answer;
