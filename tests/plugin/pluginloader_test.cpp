@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QLibrary>
 #include <QPointer>
+#include <QVersionNumber>
 
 namespace {
 
@@ -20,8 +21,14 @@ TEST_F(Loader, MetadataNamesThePluginAndItsClass) {
     EXPECT_EQ(metaData.value("IID").toString(), "ClickPass");
     EXPECT_EQ(metaData.value("className").toString(), "ClickPass");
     EXPECT_TRUE(metaData.value("MetaData").toObject().isEmpty());
-    // The record carries the Qt version the library was built with.
-    EXPECT_EQ(metaData.value("version").toInt() >> 8, QT_VERSION >> 8);
+    // The record carries the Qt version the library was built with: a Qt 5,
+    // and the one this process runs, which Qt's loader insists on.
+    const int version = metaData.value("version").toInt(-1);
+    EXPECT_GE(version, 0x050000);
+    EXPECT_LT(version, 0x060000);
+    const QVersionNumber running = QVersionNumber::fromString(QString::fromLatin1(qVersion()));
+    EXPECT_EQ(version >> 16, running.majorVersion());
+    EXPECT_EQ((version >> 8) & 0xFF, running.minorVersion());
 }
 
 TEST_F(Loader, InstanceCastsToTheHostInterface) {
