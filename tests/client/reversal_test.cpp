@@ -100,10 +100,68 @@ TEST_P(OfdOutcome, FailureIsOnlyFalse) {
 INSTANTIATE_TEST_SUITE_P(Replies, OfdOutcome,
                          ::testing::Values("", "{}", R"({"error_code":-1,"error_note":"нет"})"));
 
-TEST_F(Reversal, OfdTransportFailureIsFalseAndLogsNothing) {
-    service.failTransport(7,
-                          tr::Tr(QStringLiteral("restNoConnection"), QStringLiteral("Нет связи")));
+struct FailureCase {
+    const char *name;
+    bool transport; // else the reply body below
+    const char *reply;
+    LogLines serviceLines; // written by the transport before the warning
+    const char *reason;
+};
+
+class FailedRequest : public Reversal, public ::testing::WithParamInterface<FailureCase> {
+protected:
+    void script() {
+        if (GetParam().transport)
+            service.failTransport(
+                7, tr::Tr(QStringLiteral("restNoConnection"), QStringLiteral("Нет связи")));
+        else
+            service.replyRaw(GetParam().reply);
+    }
+    LogLines expectedLines(const QString &warning) const {
+        LogLines lines = GetParam().serviceLines;
+        lines.emplace_back(Log4Qt::Level::WARN_INT,
+                           warning.arg(QString::fromUtf8(GetParam().reason)));
+        return lines;
+    }
+};
+
+// One warning says which payment and why; the transport's own lines stay as they are.
+TEST_P(FailedRequest, ReversalWarnsWhichPaymentAndWhy) {
+    script();
+    PaymentProcessingRequest request;
+    request.rrn = QStringLiteral("451");
+    EXPECT_FALSE(client.cancel(request).success);
+    EXPECT_EQ(clientLines(capture),
+              expectedLines(QStringLiteral("Отмена платежа 451 не выполнена: %1")));
+}
+
+TEST_P(FailedRequest, FiscalDataWarnsWhichPaymentAndWhy) {
+    script();
     EXPECT_FALSE(client.sendOfdData(QStringLiteral("451"), QStringLiteral("qr")));
+    EXPECT_EQ(clientLines(capture),
+              expectedLines(QStringLiteral("Фискальные данные платежа 451 не доставлены: %1")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailedRequest,
+    ::testing::Values(FailureCase{"transport", true, "", {}, "Нет связи"},
+                      FailureCase{"emptyReply",
+                                  false,
+                                  "",
+                                  {{Log4Qt::Level::ERROR_INT,
+                                    QStringLiteral("Некорректный ответ от сервера (нет данных)")}},
+                                  "Некорректный ответ от сервера"},
+                      FailureCase{"errorReply",
+                                  false,
+                                  R"({"error_code":-1,"error_note":"нет"})",
+                                  {{Log4Qt::Level::ERROR_INT,
+                                    QStringLiteral("Сервер вернул сообщение об ошибке: нет")}},
+                                  "нет"}),
+    [](const ::testing::TestParamInfo<FailureCase> &info) { return info.param.name; });
+
+TEST_F(Reversal, DeliveredFiscalDataLogsNothing) {
+    service.reply(QJsonObject{{QStringLiteral("error_code"), 0}});
+    EXPECT_TRUE(client.sendOfdData(QStringLiteral("451"), QStringLiteral("qr")));
     EXPECT_TRUE(clientLines(capture).empty());
 }
 
