@@ -10,6 +10,7 @@
 namespace {
 
 struct AuthCase {
+    const char *name;
     const char *merchantUserId;
     const char *secretKey;
 };
@@ -47,10 +48,15 @@ TEST_P(AuthHeader, SignsTheTimestampWithTheKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Credentials, AuthHeader,
-                         ::testing::Values(AuthCase{"merchant-5", "s3cr3t-key"},
-                                           AuthCase{"merchant-5", ""}, AuthCase{"", "s3cr3t-key"},
-                                           AuthCase{"", ""}, AuthCase{"m:1", "k"},
-                                           AuthCase{"%2x%3", "%1"}));
+                         ::testing::Values(AuthCase{"both", "merchant-5", "s3cr3t-key"},
+                                           AuthCase{"emptyKey", "merchant-5", ""},
+                                           AuthCase{"emptyMerchant", "", "s3cr3t-key"},
+                                           AuthCase{"bothEmpty", "", ""},
+                                           AuthCase{"colonInMerchant", "m:1", "k"},
+                                           AuthCase{"placeholders", "%2x%3", "%1"}),
+                         [](const ::testing::TestParamInfo<AuthCase> &info) {
+                             return info.param.name;
+                         });
 
 struct KnownAuth {
     const char *name;

@@ -124,6 +124,9 @@ TEST_P(SettingsPermissions, WarnWhenOthersMayReadTheKey) {
 INSTANTIATE_TEST_SUITE_P(Modes, SettingsPermissions,
                          ::testing::Values(ModeCase{0600, false}, ModeCase{0400, false},
                                            ModeCase{0640, true}, ModeCase{0604, true},
-                                           ModeCase{0644, true}, ModeCase{0660, true}));
+                                           ModeCase{0644, true}, ModeCase{0660, true}),
+                         [](const ::testing::TestParamInfo<ModeCase> &info) {
+                             return "mode" + QString::number(info.param.mode, 8).toStdString();
+                         });
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using clickpass::Interface;
@@ -128,13 +130,16 @@ TEST_P(Amount, HasExactlyTwoDecimals) {
     EXPECT_EQ(amount.toString(), QString::fromLatin1(GetParam().amount));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sums, Amount,
-                         ::testing::Values(AmountCase{1, "0.01"}, AmountCase{5, "0.05"},
-                                           AmountCase{100, "1.00"}, AmountCase{0, "0.00"},
-                                           AmountCase{-1, "-0.01"}, AmountCase{-500, "-5.00"},
-                                           AmountCase{12345, "123.45"},
-                                           AmountCase{2147483647, "21474836.47"},
-                                           AmountCase{-2147483647 - 1, "-21474836.48"}));
+INSTANTIATE_TEST_SUITE_P(
+    Sums, Amount,
+    ::testing::Values(AmountCase{1, "0.01"}, AmountCase{5, "0.05"}, AmountCase{100, "1.00"},
+                      AmountCase{0, "0.00"}, AmountCase{-1, "-0.01"}, AmountCase{-500, "-5.00"},
+                      AmountCase{12345, "123.45"}, AmountCase{2147483647, "21474836.47"},
+                      AmountCase{-2147483647 - 1, "-21474836.48"}),
+    [](const ::testing::TestParamInfo<AmountCase> &info) {
+        const qint64 sum = info.param.sum;
+        return sum < 0 ? "sumMinus" + std::to_string(-sum) : "sum" + std::to_string(sum);
+    });
 
 TEST_F(PaymentFlow, FailedSwitchSendsNoPaymentAndIsRetriedNextTime) {
     ProbeClient client(1);
@@ -173,12 +178,17 @@ TEST_F(PaymentFlow, SwitchInTransportFailureIsReturnedAsItCame) {
               LogLine(Level::WARN_INT, "Ошибка при переключении режима подтверждения: Нет связи"));
 }
 
-class PaymentWithoutId : public PaymentFlow, public ::testing::WithParamInterface<const char *> {};
+struct ReplyCase {
+    const char *name;
+    const char *reply;
+};
+
+class PaymentWithoutId : public PaymentFlow, public ::testing::WithParamInterface<ReplyCase> {};
 
 TEST_P(PaymentWithoutId, IsAnIncorrectAnswerAndIsNotConfirmed) {
     ProbeClient client(1);
     client.appliedConfirmMode = 1;
-    service.replyRaw(GetParam());
+    service.replyRaw(GetParam().reply);
     const Interface::RequestResult result = client.payment(paymentRequest());
 
     EXPECT_EQ(trail(service), QStringList{"POST click_pass/payment"});
@@ -186,15 +196,20 @@ TEST_P(PaymentWithoutId, IsAnIncorrectAnswerAndIsNotConfirmed) {
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.message, tr::Tr(QStringLiteral("requestIncorrectAnswer"),
                                      QStringLiteral("Некорректный ответ от сервера")));
-    EXPECT_EQ(result.data, QJsonDocument::fromJson(GetParam()).object());
+    EXPECT_EQ(result.data, QJsonDocument::fromJson(GetParam().reply).object());
     EXPECT_EQ(clientLines(capture).back(),
               LogLine(Level::ERROR_INT, "Некорректный ответ от сервера"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, PaymentWithoutId,
-                         ::testing::Values(R"({"error_code":0})", R"({"payment_id":12.5})",
-                                           R"({"payment_id":true})", R"({"payment_id":""})",
-                                           R"({"error_code":0,"payment_id":-4})", "{}"));
+INSTANTIATE_TEST_SUITE_P(
+    Replies, PaymentWithoutId,
+    ::testing::Values(ReplyCase{"noId", R"({"error_code":0})"},
+                      ReplyCase{"fractionId", R"({"payment_id":12.5})"},
+                      ReplyCase{"booleanId", R"({"payment_id":true})"},
+                      ReplyCase{"emptyId", R"({"payment_id":""})"},
+                      ReplyCase{"negativeId", R"({"error_code":0,"payment_id":-4})"},
+                      ReplyCase{"emptyObject", "{}"}),
+    [](const ::testing::TestParamInfo<ReplyCase> &info) { return info.param.name; });
 
 TEST_F(PaymentFlow, NumericPaymentIdIsConfirmedAsText) {
     ProbeClient client(1);
@@ -296,6 +311,7 @@ TEST_F(PaymentFlow, DerivedConfirmDecidesThePayment) {
 }
 
 struct TokenCase {
+    const char *name;
     const char *reply;
     const char *token;
 };
@@ -312,12 +328,14 @@ TEST_P(Token, IsTheOtpTextOfTheBaseUrl) {
     EXPECT_TRUE(service.sent[0].headers.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, Token,
-                         ::testing::Values(TokenCase{R"({"otp":"123456"})", "123456"},
-                                           TokenCase{R"({"error_code":-1,"otp":"55"})", "55"},
-                                           TokenCase{R"({"otp":123456})", ""},
-                                           TokenCase{R"({"error_code":0})", ""},
-                                           TokenCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Replies, Token,
+    ::testing::Values(TokenCase{"text", R"({"otp":"123456"})", "123456"},
+                      TokenCase{"withErrorCode", R"({"error_code":-1,"otp":"55"})", "55"},
+                      TokenCase{"number", R"({"otp":123456})", ""},
+                      TokenCase{"absent", R"({"error_code":0})", ""},
+                      TokenCase{"emptyReply", "", ""}),
+    [](const ::testing::TestParamInfo<TokenCase> &info) { return info.param.name; });
 
 TEST_F(PaymentFlow, TokenIsEmptyWhenTheServiceCannotBeReached) {
     ProbeClient client;

@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 using clickpass::Interface;
 
 struct JoinCase {
+    const char *name;
     const char *base;
     const char *path;
     const char *wire;
@@ -31,20 +34,24 @@ TEST_P(UrlJoin, PutsExactlyOneSlashBetween) {
 INSTANTIATE_TEST_SUITE_P(
     BaseUrls, UrlJoin,
     ::testing::Values(
-        JoinCase{"http://127.0.0.1", "click_pass/payment", "http://127.0.0.1/click_pass/payment"},
-        JoinCase{"http://127.0.0.1/", "click_pass/payment", "http://127.0.0.1/click_pass/payment"},
-        JoinCase{"http://h:1/v2/merchant", "click_pass/payment",
+        JoinCase{"hostOnly", "http://127.0.0.1", "click_pass/payment",
+                 "http://127.0.0.1/click_pass/payment"},
+        JoinCase{"hostWithSlash", "http://127.0.0.1/", "click_pass/payment",
+                 "http://127.0.0.1/click_pass/payment"},
+        JoinCase{"pathWithoutSlash", "http://h:1/v2/merchant", "click_pass/payment",
                  "http://h:1/v2/merchant/click_pass/payment"},
-        JoinCase{"http://h:1/v2/merchant/", "click_pass/payment",
+        JoinCase{"pathWithSlash", "http://h:1/v2/merchant/", "click_pass/payment",
                  "http://h:1/v2/merchant/click_pass/payment"},
-        JoinCase{"https://h:8443/v2?lang=ru#top", "click_pass/confirm",
+        JoinCase{"queryAndFragmentStay", "https://h:8443/v2?lang=ru#top", "click_pass/confirm",
                  "https://h:8443/v2/click_pass/confirm?lang=ru#top"},
-        JoinCase{"http://h/a%20b/", "x", "http://h/a%20b/x"},
-        JoinCase{"http://h:1/v2/merchant", "", "http://h:1/v2/merchant"},
-        JoinCase{"http://h:1/v2/merchant/", "", "http://h:1/v2/merchant/"},
-        JoinCase{"http://127.0.0.1", "", "http://127.0.0.1"}));
+        JoinCase{"encodedBasePath", "http://h/a%20b/", "x", "http://h/a%20b/x"},
+        JoinCase{"emptyPathWithoutSlash", "http://h:1/v2/merchant", "", "http://h:1/v2/merchant"},
+        JoinCase{"emptyPathWithSlash", "http://h:1/v2/merchant/", "", "http://h:1/v2/merchant/"},
+        JoinCase{"emptyPathHostOnly", "http://127.0.0.1", "", "http://127.0.0.1"}),
+    [](const ::testing::TestParamInfo<JoinCase> &info) { return info.param.name; });
 
 struct SegmentCase {
+    const char *name;
     const char *value;
     const char *encoded;
 };
@@ -90,12 +97,14 @@ TEST_P(OutsideValue, StaysOneSegmentBeforeTheRrn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, OutsideValue,
-    ::testing::Values(SegmentCase{"451", "451"}, SegmentCase{"a/b", "a%2Fb"},
-                      SegmentCase{"?x", "%3Fx"}, SegmentCase{"#f", "%23f"},
-                      SegmentCase{"%2F", "%252F"}, SegmentCase{"../../admin", "..%2F..%2Fadmin"},
-                      SegmentCase{"...", "..."}, SegmentCase{"a b", "a%20b"},
-                      SegmentCase{"платёж", "%D0%BF%D0%BB%D0%B0%D1%82%D1%91%D0%B6"},
-                      SegmentCase{"%1%2", "%251%252"}));
+    ::testing::Values(SegmentCase{"plainId", "451", "451"}, SegmentCase{"slash", "a/b", "a%2Fb"},
+                      SegmentCase{"query", "?x", "%3Fx"}, SegmentCase{"fragment", "#f", "%23f"},
+                      SegmentCase{"encodedSlash", "%2F", "%252F"},
+                      SegmentCase{"parentSteps", "../../admin", "..%2F..%2Fadmin"},
+                      SegmentCase{"threeDots", "...", "..."}, SegmentCase{"space", "a b", "a%20b"},
+                      SegmentCase{"cyrillic", "платёж", "%D0%BF%D0%BB%D0%B0%D1%82%D1%91%D0%B6"},
+                      SegmentCase{"placeholders", "%1%2", "%251%252"}),
+    [](const ::testing::TestParamInfo<SegmentCase> &info) { return info.param.name; });
 
 TEST(EmptyRrn, IsSentWithATrailingSlash) {
     FakeService service;
@@ -159,6 +168,9 @@ TEST_P(DotSegment, AsServiceIdRefusesTheSwitchAndSoThePayment) {
                           .arg(invalidSegment.ru())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, DotSegment, ::testing::Values(".", ".."));
+INSTANTIATE_TEST_SUITE_P(Values, DotSegment, ::testing::Values(".", ".."),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                             return std::string(info.param) == "." ? "dot" : "dotDot";
+                         });
 
 } // namespace

@@ -50,6 +50,7 @@ TEST_F(Reversal, RefusalComesBackAsSent) {
 }
 
 struct OfdCase {
+    const char *name;
     const char *serviceId;
     const char *paymentId;
     const char *qrCode;
@@ -82,23 +83,33 @@ TEST_P(OfdData, SendsIdsAsNumbersAndTheQrAsText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, OfdData,
-    ::testing::Values(OfdCase{"77", "451", "t=20240101T1200&s=123.45", 77, 451},
-                      OfdCase{"77", "4710103925", "", 77, 4710103925LL},
-                      OfdCase{"77", "45a1", "qr", 77, 0}, OfdCase{"x77", "451", "qr", 0, 451},
-                      OfdCase{"99999999999", "451", "qr", 0, 451},
-                      OfdCase{"77", "99999999999999999999", "qr", 77, 0},
-                      OfdCase{"77", "", "qr", 77, 0}));
+    ::testing::Values(OfdCase{"receiptQr", "77", "451", "t=20240101T1200&s=123.45", 77, 451},
+                      OfdCase{"emptyQr", "77", "4710103925", "", 77, 4710103925LL},
+                      OfdCase{"lettersInPaymentId", "77", "45a1", "qr", 77, 0},
+                      OfdCase{"lettersInServiceId", "x77", "451", "qr", 0, 451},
+                      OfdCase{"serviceIdPastInt", "99999999999", "451", "qr", 0, 451},
+                      OfdCase{"paymentIdPast64Bits", "77", "99999999999999999999", "qr", 77, 0},
+                      OfdCase{"emptyPaymentId", "77", "", "qr", 77, 0}),
+    [](const ::testing::TestParamInfo<OfdCase> &info) { return info.param.name; });
 
-class OfdOutcome : public Reversal, public ::testing::WithParamInterface<const char *> {};
+struct OfdReplyCase {
+    const char *name;
+    const char *reply;
+};
+
+class OfdOutcome : public Reversal, public ::testing::WithParamInterface<OfdReplyCase> {};
 
 TEST_P(OfdOutcome, FailureIsOnlyFalse) {
-    service.replyRaw(GetParam());
+    service.replyRaw(GetParam().reply);
     EXPECT_FALSE(client.sendOfdData(QStringLiteral("451"), QStringLiteral("qr")));
     EXPECT_EQ(service.sent.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, OfdOutcome,
-                         ::testing::Values("", "{}", R"({"error_code":-1,"error_note":"нет"})"));
+INSTANTIATE_TEST_SUITE_P(
+    Replies, OfdOutcome,
+    ::testing::Values(OfdReplyCase{"empty", ""}, OfdReplyCase{"emptyObject", "{}"},
+                      OfdReplyCase{"errorReply", R"({"error_code":-1,"error_note":"нет"})"}),
+    [](const ::testing::TestParamInfo<OfdReplyCase> &info) { return info.param.name; });
 
 struct FailureCase {
     const char *name;

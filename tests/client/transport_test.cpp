@@ -61,10 +61,15 @@ TEST_F(Transport, TransportFailureKeepsTheClientsTextAndLogsNothing) {
     EXPECT_TRUE(clientLines(capture).empty());
 }
 
-class UnusableReply : public Transport, public ::testing::WithParamInterface<const char *> {};
+struct UnusableCase {
+    const char *name;
+    const char *reply;
+};
+
+class UnusableReply : public Transport, public ::testing::WithParamInterface<UnusableCase> {};
 
 TEST_P(UnusableReply, IsAnIncorrectAnswer) {
-    service.replyRaw(GetParam());
+    service.replyRaw(GetParam().reply);
     const Interface::RequestResult result = send();
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.code, 0);
@@ -74,12 +79,17 @@ TEST_P(UnusableReply, IsAnIncorrectAnswer) {
     EXPECT_EQ(clientLines(capture), (LogLines{{Level::ERROR_INT, noDataLine}}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, UnusableReply,
-                         ::testing::Values("", "not json", "[1,2]", "{}",
-                                           "[{\"payment_id\":\"1\"}]", "\"text\"",
-                                           "{\"payment_id\":"));
+INSTANTIATE_TEST_SUITE_P(
+    Replies, UnusableReply,
+    ::testing::Values(UnusableCase{"empty", ""}, UnusableCase{"notJson", "not json"},
+                      UnusableCase{"array", "[1,2]"}, UnusableCase{"emptyObject", "{}"},
+                      UnusableCase{"arrayOfAPayment", "[{\"payment_id\":\"1\"}]"},
+                      UnusableCase{"string", "\"text\""},
+                      UnusableCase{"cutShort", "{\"payment_id\":"}),
+    [](const ::testing::TestParamInfo<UnusableCase> &info) { return info.param.name; });
 
 struct ErrorCodeCase {
+    const char *name;
     const char *reply;
     bool success;
     int code;
@@ -110,20 +120,26 @@ TEST_P(ErrorCode, DecidesSuccess) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, ErrorCode,
     ::testing::Values(
-        ErrorCodeCase{R"({"error_code":0,"payment_id":"9"})", true, 0, ""},
-        ErrorCodeCase{R"({"payment_id":"9"})", true, 0, ""},
-        ErrorCodeCase{R"({"error_code":"0","payment_id":"9"})", true, 0, ""},
-        ErrorCodeCase{R"({"error_code":null,"payment_id":"9"})", true, 0, ""},
-        ErrorCodeCase{R"({"error_code":"-5","payment_id":"9","error_note":"Текстом"})", false, -5,
+        ErrorCodeCase{"zero", R"({"error_code":0,"payment_id":"9"})", true, 0, ""},
+        ErrorCodeCase{"absent", R"({"payment_id":"9"})", true, 0, ""},
+        ErrorCodeCase{"zeroAsText", R"({"error_code":"0","payment_id":"9"})", true, 0, ""},
+        ErrorCodeCase{"null", R"({"error_code":null,"payment_id":"9"})", true, 0, ""},
+        ErrorCodeCase{"negativeAsText",
+                      R"({"error_code":"-5","payment_id":"9","error_note":"Текстом"})", false, -5,
                       "Текстом"},
-        ErrorCodeCase{R"({"error_code":2.5,"payment_id":"9","error_note":"Дробь"})", false,
-                      unreadableErrorCode, "Дробь"},
-        ErrorCodeCase{R"({"error_code":-31,"payment_id":"9","error_note":"Нет денег"})", false, -31,
+        ErrorCodeCase{"fraction", R"({"error_code":2.5,"payment_id":"9","error_note":"Дробь"})",
+                      false, unreadableErrorCode, "Дробь"},
+        ErrorCodeCase{"negativeWithNote",
+                      R"({"error_code":-31,"payment_id":"9","error_note":"Нет денег"})", false, -31,
                       "Нет денег"},
-        ErrorCodeCase{R"({"error_code":-16,"payment_id":"9"})", false, -16, ""},
-        ErrorCodeCase{R"({"error_code":4,"payment_id":"9","error_note":7})", false, 4, ""},
-        ErrorCodeCase{R"({"error_code":3.0,"payment_id":"9","error_note":"%1 x"})", false, 3,
-                      "%1 x"}));
+        ErrorCodeCase{"negativeWithoutNote", R"({"error_code":-16,"payment_id":"9"})", false, -16,
+                      ""},
+        ErrorCodeCase{"noteNotText", R"({"error_code":4,"payment_id":"9","error_note":7})", false,
+                      4, ""},
+        ErrorCodeCase{"wholeDoubleWithPlaceholderNote",
+                      R"({"error_code":3.0,"payment_id":"9","error_note":"%1 x"})", false, 3,
+                      "%1 x"}),
+    [](const ::testing::TestParamInfo<ErrorCodeCase> &info) { return info.param.name; });
 
 struct HttpErrorCase {
     const char *name;
@@ -176,6 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<HttpErrorCase> &info) { return info.param.name; });
 
 struct PaymentIdCase {
+    const char *name;
     const char *value; // JSON text of "payment_id"
     const char *taken;
 };
@@ -194,18 +211,25 @@ TEST_P(PaymentIdReading, TakesTextsAndWholeNumbers) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, PaymentIdReading,
-    ::testing::Values(PaymentIdCase{R"("4710103925")", "4710103925"},
-                      PaymentIdCase{R"("abc")", "abc"}, PaymentIdCase{"4710103925", "4710103925"},
-                      PaymentIdCase{"0", "0"}, PaymentIdCase{"4.710103925e9", "4710103925"},
-                      PaymentIdCase{"9007199254740992", "9007199254740992"},
-                      PaymentIdCase{"9007199254740993", ""}, PaymentIdCase{"1e300", ""},
-                      PaymentIdCase{"12.5", ""}, PaymentIdCase{"-7", ""}, PaymentIdCase{"true", ""},
-                      PaymentIdCase{"null", ""}, PaymentIdCase{"[\"1\"]", ""},
-                      PaymentIdCase{"{\"id\":\"1\"}", ""}, PaymentIdCase{R"("4710\u001b[2J")", ""},
-                      PaymentIdCase{R"("47\u0000")", ""}, PaymentIdCase{R"("47\n10")", ""},
-                      PaymentIdCase{R"("47\u007f")", ""}, PaymentIdCase{R"("47\u0085")", ""},
-                      PaymentIdCase{R"("47\u009f")", ""},
-                      PaymentIdCase{R"("47\u00a0")", "47\u00a0"}));
+    ::testing::Values(PaymentIdCase{"text", R"("4710103925")", "4710103925"},
+                      PaymentIdCase{"lettersText", R"("abc")", "abc"},
+                      PaymentIdCase{"wholeNumber", "4710103925", "4710103925"},
+                      PaymentIdCase{"zero", "0", "0"},
+                      PaymentIdCase{"exponentWhole", "4.710103925e9", "4710103925"},
+                      PaymentIdCase{"largestExact", "9007199254740992", "9007199254740992"},
+                      PaymentIdCase{"pastLargestExact", "9007199254740993", ""},
+                      PaymentIdCase{"huge", "1e300", ""}, PaymentIdCase{"fraction", "12.5", ""},
+                      PaymentIdCase{"negative", "-7", ""}, PaymentIdCase{"boolean", "true", ""},
+                      PaymentIdCase{"null", "null", ""}, PaymentIdCase{"array", "[\"1\"]", ""},
+                      PaymentIdCase{"object", "{\"id\":\"1\"}", ""},
+                      PaymentIdCase{"escapeSequence", R"("4710\u001b[2J")", ""},
+                      PaymentIdCase{"nul", R"("47\u0000")", ""},
+                      PaymentIdCase{"lineFeed", R"("47\n10")", ""},
+                      PaymentIdCase{"delete", R"("47\u007f")", ""},
+                      PaymentIdCase{"nextLine", R"("47\u0085")", ""},
+                      PaymentIdCase{"lastC1", R"("47\u009f")", ""},
+                      PaymentIdCase{"noBreakSpace", R"("47\u00a0")", "47\u00a0"}),
+    [](const ::testing::TestParamInfo<PaymentIdCase> &info) { return info.param.name; });
 
 TEST_F(Transport, CardTypeIsTakenOnlyAsText) {
     service.replyRaw(R"({"payment_id":"1","card_type":5})");
@@ -213,6 +237,7 @@ TEST_F(Transport, CardTypeIsTakenOnlyAsText) {
 }
 
 struct MethodCase {
+    const char *name;
     Interface::Method method;
     const char *verb;
     bool bodySent;
@@ -248,15 +273,17 @@ TEST_P(MethodOnTheWire, ChoosesVerbBodyAndHeaders) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, MethodOnTheWire,
-                         ::testing::Values(MethodCase{Interface::Payment, "POST", true, true},
-                                           MethodCase{Interface::Confirm, "POST", true, true},
-                                           MethodCase{Interface::Reversal, "DELETE", false, true},
-                                           MethodCase{Interface::ConfirmationOn, "PUT", true, true},
-                                           MethodCase{Interface::ConfirmationOff, "DELETE", false,
-                                                      true},
-                                           MethodCase{Interface::Token, "GET", false, false},
-                                           MethodCase{Interface::OfdData, "POST", true, true}));
+INSTANTIATE_TEST_SUITE_P(
+    Methods, MethodOnTheWire,
+    ::testing::Values(MethodCase{"payment", Interface::Payment, "POST", true, true},
+                      MethodCase{"confirm", Interface::Confirm, "POST", true, true},
+                      MethodCase{"reversal", Interface::Reversal, "DELETE", false, true},
+                      MethodCase{"confirmationOn", Interface::ConfirmationOn, "PUT", true, true},
+                      MethodCase{"confirmationOff", Interface::ConfirmationOff, "DELETE", false,
+                                 true},
+                      MethodCase{"token", Interface::Token, "GET", false, false},
+                      MethodCase{"ofdData", Interface::OfdData, "POST", true, true}),
+    [](const ::testing::TestParamInfo<MethodCase> &info) { return info.param.name; });
 
 TEST_F(Transport, DeleteRequestsCarryNoBody) {
     service.reply(QJsonObject{{QStringLiteral("payment_id"), QStringLiteral("1")}});

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <string>
 
 namespace {
 
@@ -26,6 +27,7 @@ private:
 const QString key = QStringLiteral("ClickPass.Main:key");
 
 struct VerbatimCase {
+    const char *name;
     const char *raw;
     const char *expected;
 };
@@ -38,22 +40,25 @@ TEST_P(ConfigVerbatim, SecretComesBackExactly) {
               QString::fromUtf8(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Secrets, ConfigVerbatim,
-                         ::testing::Values(VerbatimCase{"a,b,c", "a,b,c"},
-                                           VerbatimCase{"semi;colon", "semi;colon"},
-                                           VerbatimCase{"x=y==z", "x=y==z"},
-                                           VerbatimCase{"user@host", "user@host"},
-                                           VerbatimCase{"\"quoted\"", "\"quoted\""},
-                                           VerbatimCase{"'single'", "'single'"},
-                                           VerbatimCase{"back\\slash\\n", "back\\slash\\n"},
-                                           VerbatimCase{"#hash;after", "#hash;after"},
-                                           VerbatimCase{"  padded value  ", "padded value"},
-                                           VerbatimCase{"\tK3y,;=@\"'\\ ", "K3y,;=@\"'\\"},
-                                           VerbatimCase{"ключ-секрет", "ключ-секрет"},
-                                           // present but empty is a value, not an absence
-                                           VerbatimCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Secrets, ConfigVerbatim,
+    ::testing::Values(VerbatimCase{"commas", "a,b,c", "a,b,c"},
+                      VerbatimCase{"semicolon", "semi;colon", "semi;colon"},
+                      VerbatimCase{"equalSigns", "x=y==z", "x=y==z"},
+                      VerbatimCase{"at", "user@host", "user@host"},
+                      VerbatimCase{"doubleQuotes", "\"quoted\"", "\"quoted\""},
+                      VerbatimCase{"singleQuotes", "'single'", "'single'"},
+                      VerbatimCase{"backslashes", "back\\slash\\n", "back\\slash\\n"},
+                      VerbatimCase{"hashFirst", "#hash;after", "#hash;after"},
+                      VerbatimCase{"padded", "  padded value  ", "padded value"},
+                      VerbatimCase{"everything", "\tK3y,;=@\"'\\ ", "K3y,;=@\"'\\"},
+                      VerbatimCase{"cyrillic", "ключ-секрет", "ключ-секрет"},
+                      // present but empty is a value, not an absence
+                      VerbatimCase{"empty", "", ""}),
+    [](const ::testing::TestParamInfo<VerbatimCase> &info) { return info.param.name; });
 
 struct IntCase {
+    const char *name;
     const char *raw;
     int expected;
 };
@@ -67,12 +72,15 @@ TEST_P(ConfigInt, WholeDecimalsOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ConfigInt,
-    ::testing::Values(IntCase{"42", 42}, IntCase{"-7", -7}, IntCase{"+5", 5}, IntCase{" 30 ", 30},
-                      IntCase{"007", 7}, IntCase{"2147483647", INT_MAX},
-                      IntCase{"-2147483648", INT_MIN}, IntCase{"2147483648", -99},
-                      IntCase{"99999999999999999999", -99}, IntCase{"12abc", -99},
-                      IntCase{"1.5", -99}, IntCase{"0x10", -99}, IntCase{"", -99},
-                      IntCase{"-", -99}, IntCase{"1 000", -99}, IntCase{"ten", -99}));
+    ::testing::Values(
+        IntCase{"plain", "42", 42}, IntCase{"negative", "-7", -7}, IntCase{"plusSign", "+5", 5},
+        IntCase{"padded", " 30 ", 30}, IntCase{"leadingZeros", "007", 7},
+        IntCase{"largest", "2147483647", INT_MAX}, IntCase{"smallest", "-2147483648", INT_MIN},
+        IntCase{"pastLargest", "2147483648", -99}, IntCase{"huge", "99999999999999999999", -99},
+        IntCase{"trailingLetters", "12abc", -99}, IntCase{"fraction", "1.5", -99},
+        IntCase{"hex", "0x10", -99}, IntCase{"empty", "", -99}, IntCase{"signAlone", "-", -99},
+        IntCase{"innerSpace", "1 000", -99}, IntCase{"word", "ten", -99}),
+    [](const ::testing::TestParamInfo<IntCase> &info) { return info.param.name; });
 
 struct BoolCase {
     const char *raw;
@@ -94,7 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
         BoolCase{"Yes", false, true}, BoolCase{"on", false, true}, BoolCase{"false", true, false},
         BoolCase{"False", true, false}, BoolCase{"0", true, false}, BoolCase{"NO", true, false},
         BoolCase{"Off", true, false}, BoolCase{"2", true, true}, BoolCase{"2", false, false},
-        BoolCase{"y", false, false}, BoolCase{"", true, true}, BoolCase{"truee", false, false}));
+        BoolCase{"y", false, false}, BoolCase{"", true, true}, BoolCase{"truee", false, false}),
+    // The word, or "empty", and the default it was read with: "2" is read with both.
+    [](const ::testing::TestParamInfo<BoolCase> &info) {
+        const std::string word = *info.param.raw ? info.param.raw : "empty";
+        return word + (info.param.defaultValue ? "_defaultTrue" : "_defaultFalse");
+    });
 
 TEST(ConfigValues, AbsentKeysGiveTheDefaults) {
     OneValue file("value");

@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -107,7 +108,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, Log4QtThreshold,
                                            ThresholdCase{Level::INFO_INT, {"i", "w", "e"}},
                                            ThresholdCase{Level::WARN_INT, {"w", "e"}},
                                            ThresholdCase{Level::ERROR_INT, {"e"}},
-                                           ThresholdCase{Level::OFF_INT, {}}));
+                                           ThresholdCase{Level::OFF_INT, {}}),
+                         [](const ::testing::TestParamInfo<ThresholdCase> &info) {
+                             return Level(info.param.threshold).toString().toStdString();
+                         });
 
 TEST_F(Log4QtCapture, RemovedAppenderHearsNothingMore) {
     LogCapture kept;

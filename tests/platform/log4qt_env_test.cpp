@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -54,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EnvCase{nullptr, Level::ALL_INT}, EnvCase{"debug", Level::DEBUG_INT},
                       EnvCase{"info", Level::INFO_INT}, EnvCase{"WARN", Level::WARN_INT},
                       EnvCase{"error", Level::ERROR_INT}, EnvCase{"off", Level::OFF_INT},
-                      EnvCase{"loud", Level::ALL_INT}));
+                      EnvCase{"loud", Level::ALL_INT}),
+    [](const ::testing::TestParamInfo<EnvCase> &info) {
+        return std::string(info.param.value ? info.param.value : "unset");
+    });
 
 } // namespace

@@ -60,11 +60,16 @@ TEST(RestClientFailure, HttpsToAPlainServerIsATlsError) {
     EXPECT_TRUE(server.requests().empty());
 }
 
-class RestClientRefusedUrl : public ::testing::TestWithParam<const char *> {};
+struct UrlCase {
+    const char *name;
+    const char *url; // "%1" is the server's port
+};
+
+class RestClientRefusedUrl : public ::testing::TestWithParam<UrlCase> {};
 
 TEST_P(RestClientRefusedUrl, NothingIsSent) {
     LocalHttpServer server;
-    const QString url = QString::fromLatin1(GetParam()).arg(server.port);
+    const QString url = QString::fromLatin1(GetParam().url).arg(server.port);
     RestClient client;
     client.post(QUrl(url), QJsonDocument(QJsonObject{}), authHeaders());
     expectFailure(client, "restClientInvalidUrl");
@@ -72,11 +77,18 @@ TEST_P(RestClientRefusedUrl, NothingIsSent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Urls, RestClientRefusedUrl,
-                         ::testing::Values("ftp://127.0.0.1:%1/pay", "file:///etc/passwd?%1",
-                                           "gopher://127.0.0.1:%1/", "127.0.0.1:%1/pay",
-                                           "http:///pay?%1", "%1"));
+                         ::testing::Values(UrlCase{"ftp", "ftp://127.0.0.1:%1/pay"},
+                                           UrlCase{"file", "file:///etc/passwd?%1"},
+                                           UrlCase{"gopher", "gopher://127.0.0.1:%1/"},
+                                           UrlCase{"noScheme", "127.0.0.1:%1/pay"},
+                                           UrlCase{"noHost", "http:///pay?%1"},
+                                           UrlCase{"portAlone", "%1"}),
+                         [](const ::testing::TestParamInfo<UrlCase> &info) {
+                             return info.param.name;
+                         });
 
 struct HeaderCase {
+    const char *caseName;
     const char *name;
     const char *value;
 };
@@ -96,12 +108,16 @@ TEST_P(RestClientRefusedHeader, NothingIsSent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, RestClientRefusedHeader,
-                         ::testing::Values(HeaderCase{"Auth", "a\r\nX-Injected: 1"},
-                                           HeaderCase{"Auth", "a\nX-Injected: 1"},
-                                           HeaderCase{"Auth", "a\rX-Injected"},
-                                           HeaderCase{"X-Injected\r\nAuth", "v"},
-                                           HeaderCase{"With:Colon", "v"},
-                                           HeaderCase{"With Space", "v"}, HeaderCase{"", "v"}));
+                         ::testing::Values(HeaderCase{"crLfInValue", "Auth", "a\r\nX-Injected: 1"},
+                                           HeaderCase{"lfInValue", "Auth", "a\nX-Injected: 1"},
+                                           HeaderCase{"crInValue", "Auth", "a\rX-Injected"},
+                                           HeaderCase{"crLfInName", "X-Injected\r\nAuth", "v"},
+                                           HeaderCase{"colonInName", "With:Colon", "v"},
+                                           HeaderCase{"spaceInName", "With Space", "v"},
+                                           HeaderCase{"emptyName", "", "v"}),
+                         [](const ::testing::TestParamInfo<HeaderCase> &info) {
+                             return info.param.caseName;
+                         });
 
 struct RawReplyCase {
     const char *name;

@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <string>
 #include <thread>
 
 namespace {
@@ -93,7 +94,10 @@ TEST_P(RestClientVerb, SendsTheVerbAndOnlyTheBodyItCarries) {
 
 INSTANTIATE_TEST_SUITE_P(Verbs, RestClientVerb,
                          ::testing::Values(VerbCase{"POST", true}, VerbCase{"PUT", true},
-                                           VerbCase{"DELETE", false}, VerbCase{"GET", false}));
+                                           VerbCase{"DELETE", false}, VerbCase{"GET", false}),
+                         [](const ::testing::TestParamInfo<VerbCase> &info) {
+                             return std::string(info.param.verb);
+                         });
 
 // The token fetch goes out with an empty map: nothing of the caller's and none
 // of libcurl's usual extras may appear.
@@ -162,9 +166,13 @@ INSTANTIATE_TEST_SUITE_P(Statuses, RestClientStatus,
                                            StatusCase{204, true}, StatusCase{299, true},
                                            StatusCase{300, false}, StatusCase{302, false},
                                            StatusCase{404, false}, StatusCase{500, false},
-                                           StatusCase{503, false}));
+                                           StatusCase{503, false}),
+                         [](const ::testing::TestParamInfo<StatusCase> &info) {
+                             return "status" + std::to_string(info.param.status);
+                         });
 
 struct ReplyCase {
+    const char *name;
     const char *body;
     bool isNull;
     bool isObject;
@@ -183,13 +191,19 @@ TEST_P(RestClientReplyBody, ParsedOnlyWhenJson) {
     EXPECT_EQ(client.getReply().isObject(), GetParam().isObject);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Bodies, RestClientReplyBody,
-    ::testing::Values(ReplyCase{"", true, false}, ReplyCase{"<html>oops</html>", true, false},
-                      ReplyCase{"{\"a\":", true, false}, ReplyCase{"[1,2]", false, false},
-                      ReplyCase{"{}", false, true}, ReplyCase{"{\"a\":\"б\"}", false, true}));
+INSTANTIATE_TEST_SUITE_P(Bodies, RestClientReplyBody,
+                         ::testing::Values(ReplyCase{"empty", "", true, false},
+                                           ReplyCase{"html", "<html>oops</html>", true, false},
+                                           ReplyCase{"cutShort", "{\"a\":", true, false},
+                                           ReplyCase{"array", "[1,2]", false, false},
+                                           ReplyCase{"emptyObject", "{}", false, true},
+                                           ReplyCase{"object", "{\"a\":\"б\"}", false, true}),
+                         [](const ::testing::TestParamInfo<ReplyCase> &info) {
+                             return info.param.name;
+                         });
 
 struct SizeCase {
+    const char *name;
     size_t bytes;
     bool chunked; // no Content-Length, so the limit must hold while reading
     bool success;
@@ -228,12 +242,14 @@ TEST_P(RestClientReplySize, StopsReadingPastOneMebibyte) {
 
 constexpr size_t mebibyte = 1024 * 1024;
 
-INSTANTIATE_TEST_SUITE_P(Sizes, RestClientReplySize,
-                         ::testing::Values(SizeCase{mebibyte, false, true},
-                                           SizeCase{mebibyte + 1, false, false},
-                                           SizeCase{mebibyte, true, true},
-                                           SizeCase{mebibyte + 1, true, false},
-                                           SizeCase{8 * mebibyte, true, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, RestClientReplySize,
+    ::testing::Values(SizeCase{"oneMebibyte", mebibyte, false, true},
+                      SizeCase{"oneByteOver", mebibyte + 1, false, false},
+                      SizeCase{"oneMebibyteChunked", mebibyte, true, true},
+                      SizeCase{"oneByteOverChunked", mebibyte + 1, true, false},
+                      SizeCase{"eightMebibytesChunked", 8 * mebibyte, true, false}),
+    [](const ::testing::TestParamInfo<SizeCase> &info) { return info.param.name; });
 
 TEST(RestClient, EveryExchangeUsesAConnectionOfItsOwn) {
     LocalHttpServer server;

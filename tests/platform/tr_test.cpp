@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(Tr, DefaultIsEmpty) {
@@ -38,6 +40,7 @@ TEST(Tr, CopyAndAssignmentAreEqualToSource) {
 }
 
 struct EqualityCase {
+    const char *name;
     const char *id1;
     const char *ru1;
     const char *id2;
@@ -55,11 +58,13 @@ TEST_P(TrEquality, ComparesIdentifierAndWording) {
     EXPECT_EQ(left != right, !c.equal);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TrEquality,
-                         ::testing::Values(EqualityCase{"id", "текст", "id", "текст", true},
-                                           EqualityCase{"id", "текст", "id2", "текст", false},
-                                           EqualityCase{"id", "текст", "id", "другой", false},
-                                           EqualityCase{"", "", "", "", true},
-                                           EqualityCase{"id", "", "", "id", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TrEquality,
+    ::testing::Values(EqualityCase{"same", "id", "текст", "id", "текст", true},
+                      EqualityCase{"otherId", "id", "текст", "id2", "текст", false},
+                      EqualityCase{"otherWording", "id", "текст", "id", "другой", false},
+                      EqualityCase{"bothEmpty", "", "", "", "", true},
+                      EqualityCase{"idAndWordingSwapped", "id", "", "", "id", false}),
+    [](const ::testing::TestParamInfo<EqualityCase> &info) { return info.param.name; });
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <QJsonObject>
 
+#include <string>
+
 namespace {
 
 using ::testing::_;
@@ -84,7 +86,10 @@ TEST_P(PaymentOfOtherType, IsAnsweredByTheReversal) {
     EXPECT_EQ(byPayment.getTerminalId(), byCancel.getTerminalId());
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, PaymentOfOtherType, ::testing::Values(3, 0, 2));
+INSTANTIATE_TEST_SUITE_P(Types, PaymentOfOtherType, ::testing::Values(3, 0, 2),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return "type" + std::to_string(info.param);
+                         });
 
 TEST_F(Cancel, EmptyRrnIsPassedOn) {
     EXPECT_CALL(*client, cancel(Field(&PaymentProcessingRequest::rrn, QString())))

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <limits>
+#include <string>
 
 using poshost::parseCommandLine;
 
@@ -61,7 +63,20 @@ INSTANTIATE_TEST_SUITE_P(
         UsageErrorCase{"--root /a info --root /b", "--root given twice"},
         UsageErrorCase{"config --json --json", "--json given twice"},
         UsageErrorCase{"info --json", "does not apply to info"},
-        UsageErrorCase{"pay --sum 5 --token t --cashbox c --rrn 1 --rrn 2", "--rrn given twice"}));
+        UsageErrorCase{"pay --sum 5 --token t --cashbox c --rrn 1 --rrn 2", "--rrn given twice"}),
+    // The arguments themselves, their words joined by underscores.
+    [](const ::testing::TestParamInfo<UsageErrorCase> &info) {
+        std::string name;
+        for (const char *c = info.param.arguments; *c; ++c) {
+            if (std::isalnum(static_cast<unsigned char>(*c)))
+                name += *c;
+            else if (!name.empty() && name.back() != '_')
+                name += '_';
+        }
+        while (!name.empty() && name.back() == '_')
+            name.pop_back();
+        return name.empty() ? std::string("noArguments") : name;
+    });
 
 TEST(CommandLine, ErrorsNeverRepeatAMisplacedValue) {
     for (const char *arguments :

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 using namespace poshost;
 
@@ -147,6 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AmountCase{12345, "123.45"}, AmountCase{5, "0.05"}, AmountCase{0, "0.00"},
                       AmountCase{-500, "-5.00"}, AmountCase{-1, "-0.01"},
                       AmountCase{std::numeric_limits<qint32>::max(), "21474836.47"},
-                      AmountCase{std::numeric_limits<qint32>::min(), "-21474836.48"}));
+                      AmountCase{std::numeric_limits<qint32>::min(), "-21474836.48"}),
+    [](const ::testing::TestParamInfo<AmountCase> &info) {
+        const qint64 sum = info.param.sum;
+        return sum < 0 ? "sumMinus" + std::to_string(-sum) : "sum" + std::to_string(sum);
+    });
 
 } // namespace

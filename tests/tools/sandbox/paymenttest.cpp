@@ -100,6 +100,7 @@ TEST_F(ExpiryFixture, ConfirmedInTimeStaysConfirmed) {
 }
 
 struct AmountCase {
+    const char *name;
     const char *amount;
     bool accepted;
 };
@@ -115,18 +116,20 @@ TEST_P(AmountCases, OnlyPositiveWithTwoDecimals) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, AmountCases,
-                         ::testing::Values(AmountCase{"0.01", true}, AmountCase{"1.00", true},
-                                           AmountCase{"123.45", true},
-                                           AmountCase{"21474836.47", true},
-                                           AmountCase{"0.00", false}, AmountCase{"-1.00", false},
-                                           AmountCase{"-0.01", false}, AmountCase{"+1.00", false},
-                                           AmountCase{"1", false}, AmountCase{"1.0", false},
-                                           AmountCase{"1.000", false}, AmountCase{"01.00", false},
-                                           AmountCase{".50", false}, AmountCase{"1,00", false},
-                                           AmountCase{" 1.00", false}, AmountCase{"1e2", false},
-                                           AmountCase{"abc", false}, AmountCase{"", false},
-                                           AmountCase{"1234567890123456.00", false}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, AmountCases,
+    ::testing::Values(
+        AmountCase{"oneTiyin", "0.01", true}, AmountCase{"one", "1.00", true},
+        AmountCase{"withTiyins", "123.45", true}, AmountCase{"largest", "21474836.47", true},
+        AmountCase{"zero", "0.00", false}, AmountCase{"negative", "-1.00", false},
+        AmountCase{"negativeTiyin", "-0.01", false}, AmountCase{"plusSign", "+1.00", false},
+        AmountCase{"noDecimals", "1", false}, AmountCase{"oneDecimal", "1.0", false},
+        AmountCase{"threeDecimals", "1.000", false}, AmountCase{"leadingZero", "01.00", false},
+        AmountCase{"noWholePart", ".50", false}, AmountCase{"decimalComma", "1,00", false},
+        AmountCase{"leadingSpace", " 1.00", false}, AmountCase{"exponent", "1e2", false},
+        AmountCase{"letters", "abc", false}, AmountCase{"empty", "", false},
+        AmountCase{"tooLarge", "1234567890123456.00", false}),
+    [](const ::testing::TestParamInfo<AmountCase> &info) { return info.param.name; });
 
 TEST_F(PaymentFixture, TokenIsOneTime) {
     EXPECT_EQ(errorCode(pay("1.00", "same-token")), 0);

@@ -41,11 +41,16 @@ TEST_F(RoutingFixture, OtherBasePath) {
 }
 
 // Ids that a careless client might put into a path unescaped or half-escaped.
-class HostilePaths : public SandboxFixture, public ::testing::WithParamInterface<const char *> {};
+struct HostilePath {
+    const char *name;
+    const char *suffix;
+};
+
+class HostilePaths : public SandboxFixture, public ::testing::WithParamInterface<HostilePath> {};
 
 TEST_P(HostilePaths, NeverReachAnotherPaymentOrResource) {
     const QString victim = idOf(pay("9.99", "victim-token"));
-    const std::string suffix = std::string(GetParam());
+    const std::string suffix = std::string(GetParam().suffix);
     const std::string target = settings.basePath + "payment/reversal/77/" + suffix;
     HttpCall request;
     request.method = "DELETE";
@@ -69,14 +74,21 @@ TEST_P(HostilePaths, NeverReachAnotherPaymentOrResource) {
     EXPECT_TRUE(recorded.value("outcome").toString().startsWith("refused"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HostilePaths,
-                         ::testing::Values("4710103925%2F..", "..%2F4710103925", "..", "%2E%2E",
-                                           "4710103925%3Fx=1", "4710103925?x=1", "4710103925%23",
-                                           "4710103926/../4710103925", "%2Fclick_pass%2Fconfirm",
-                                           "4710103925%00", "%D0%BF%D0%BB%D0%B0%D1%82%D1%91%D0%B6",
-                                           "%zz",
-                                           "47101039250000000000000000000000000000000000000000"
-                                           "00000000000000000000000000000000000000000000000000"));
+INSTANTIATE_TEST_SUITE_P(
+    Table, HostilePaths,
+    ::testing::Values(
+        HostilePath{"encodedSlashThenParent", "4710103925%2F.."},
+        HostilePath{"parentThenEncodedSlash", "..%2F4710103925"}, HostilePath{"parent", ".."},
+        HostilePath{"encodedParent", "%2E%2E"}, HostilePath{"encodedQuery", "4710103925%3Fx=1"},
+        HostilePath{"query", "4710103925?x=1"}, HostilePath{"encodedFragment", "4710103925%23"},
+        HostilePath{"otherIdThenParent", "4710103926/../4710103925"},
+        HostilePath{"encodedOtherResource", "%2Fclick_pass%2Fconfirm"},
+        HostilePath{"encodedNul", "4710103925%00"},
+        HostilePath{"cyrillic", "%D0%BF%D0%BB%D0%B0%D1%82%D1%91%D0%B6"},
+        HostilePath{"badEscape", "%zz"},
+        HostilePath{"hundredDigits", "47101039250000000000000000000000000000000000000000"
+                                     "00000000000000000000000000000000000000000000000000"}),
+    [](const ::testing::TestParamInfo<HostilePath> &info) { return info.param.name; });
 
 TEST_F(RoutingFixture, PercentEscapesInFixedSegmentsAreDecoded) {
     const HttpOutcome reply = call("POST", "click%5Fpass/payment",
