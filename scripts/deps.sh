@@ -26,9 +26,40 @@ clickpass_install_deps() {
     fi
 }
 
+# Runs one stage of a script with its output appended to LOG: one line says
+# what runs and where its output goes; when it fails, the log's tail follows.
+clickpass_stage() {
+    local what="$1" log="$2"
+    shift 2
+    echo "== $what (output in $log)"
+    if ! "$@" >>"$log" 2>&1; then
+        echo "== $what failed; the end of $log:" >&2
+        tail -n 40 "$log" >&2
+        return 1
+    fi
+}
+
+# Configures and builds the tree of a preset of CMakePresets.json; the output
+# of both goes to build.log in that tree.
 clickpass_build() {
-    local dir="$1"
-    shift
-    cmake -S . -B "$dir" "$@"
-    cmake --build "$dir" -j"$(nproc)"
+    local preset="$1"
+    local dir
+    dir="$(clickpass_tree "$preset")"
+    mkdir -p "$dir"
+    local log="$dir/build.log"
+    : >"$log"
+    clickpass_stage "configure ($preset)" "$log" cmake --preset "$preset"
+    clickpass_stage "build ($preset)" "$log" cmake --build --preset "$preset" -j"$(nproc)"
+}
+
+# The folder a preset builds into, as CMakePresets.json names it.
+clickpass_tree() {
+    python3 - "$1" <<'PYTHON'
+import json
+import sys
+
+presets = json.load(open("CMakePresets.json"))["configurePresets"]
+tree = next(p["binaryDir"] for p in presets if p["name"] == sys.argv[1])
+print(tree.replace("${sourceDir}/", ""))
+PYTHON
 }
