@@ -1,3 +1,4 @@
+#include "config.h"
 #include "settingscheck.h"
 #include "settingsreport.h"
 #include "tillroot.h"
@@ -141,6 +142,20 @@ TEST(SettingsCheck, APipeInPlaceOfTheFileIsNeverOpened) {
     EXPECT_TRUE(check.file.exists);
     EXPECT_FALSE(check.file.regularFile);
     EXPECT_TRUE(kinds(check).contains("notRegularFile"));
+}
+
+// As the store does: a file over its bound is read as absent, and never whole.
+TEST(SettingsCheck, AFileOverTheStoresBoundIsNotRead) {
+    TillRoot root;
+    root.write(kGoodFile);
+    ASSERT_TRUE(QFile::resize(root.settingsPath(), Config::maxFileBytes + 1));
+
+    const SettingsCheck check = root.check();
+
+    EXPECT_TRUE(check.file.regularFile);
+    EXPECT_TRUE(check.file.values.isEmpty());
+    EXPECT_EQ(kinds(check), QSet<QString>({"tooLarge", "emptyValue"}));
+    EXPECT_EQ(setting(check, "serviceId").fromFile, false);
 }
 
 TEST(SettingsCheck, TheFileIsLookedForBelowTheRoot) {

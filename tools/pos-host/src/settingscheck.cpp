@@ -1,5 +1,7 @@
 #include "settingscheck.h"
 
+#include "config.h"
+
 #include "nearestname.h"
 #include "valueparsing.h"
 
@@ -78,6 +80,9 @@ private:
         }
         if (!file.regularFile)
             warn("notRegularFile", "it is not a regular file: no settings are read from it");
+        else if (file.tooLarge)
+            warn("tooLarge", QString("it is larger than %1 bytes: no settings are read from it")
+                                 .arg(Config::maxFileBytes));
         else if (!file.readable)
             warn("unreadable", "this user cannot read it; run pos-host config as the till's user "
                                "to see the settings in it");

@@ -1,5 +1,7 @@
 #include "settingsfile.h"
 
+#include "boundedread.h"
+#include "config.h"
 #include "iniparser.h"
 #include "rootedpath.h"
 
@@ -24,10 +26,14 @@ SettingsFile readSettingsFile(const QString &rootDirectory) {
     file.regularFile = S_ISREG(status.st_mode);
     if (!file.regularFile)
         return file;
-    QFile input(file.path);
-    file.readable = input.open(QIODevice::ReadOnly);
+    if (status.st_size > Config::maxFileBytes) {
+        file.tooLarge = true;
+        return file;
+    }
+    QByteArray content;
+    file.readable = config::readBoundedRegularFile(file.path, Config::maxFileBytes, &content);
     if (file.readable)
-        file.values = config::parseIni(input.readAll());
+        file.values = config::parseIni(content);
     return file;
 }
 

@@ -11,12 +11,14 @@ struct SettingsFile {
     bool exists = false;
     bool regularFile = false;
     bool readable = false;
+    bool tooLarge = false;          // over the store's bound: the store reads it as absent
     int mode = 0;                   // permission bits; 0 when it does not exist
     QHash<QString, QString> values; // "Section:key" -> value, parsed as the store parses
 };
 
-// Looks at the file and reads it when it is a regular file: a pipe or a
-// device is never opened, so nothing can hold the check up.
+// Looks at the file and reads it as the store does: only a regular file within
+// the store's bound; a pipe or a device is never opened, so nothing can hold
+// the check up.
 SettingsFile readSettingsFile(const QString &rootDirectory);
 
 } // namespace poshost
