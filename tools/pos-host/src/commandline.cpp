@@ -1,6 +1,6 @@
 #include "commandline.h"
 
-#include "commandspec.h"
+#include "commanddefinitions.h"
 
 #include <QCommandLineParser>
 #include <QSet>
@@ -25,13 +25,13 @@ bool parseInt32(const QString &text, qint32 *value) {
 
 QString commandNames() {
     QStringList names;
-    for (const CommandSpec &spec : commandSpecs())
-        names << spec.name;
+    for (const CommandDefinition &definition : commandDefinitions())
+        names << definition.name;
     return names.join(", ");
 }
 
 // An unknown name is not repeated: it may be a token typed after a dash.
-QString unknownOptionError(const QStringList &names, const CommandSpec *command) {
+QString unknownOptionError(const QStringList &names, const CommandDefinition *command) {
     for (const QString &name : names) {
         if (!isKnownOption(name))
             continue;
@@ -70,7 +70,7 @@ private:
     }
 
     void readCommand(const QStringList &rest) {
-        const CommandSpec *command = findCommand(rest.first());
+        const CommandDefinition *command = findCommand(rest.first());
         if (!command) {
             fail(QString("unknown command (expected one of: %1)").arg(commandNames()));
             return;
@@ -86,7 +86,7 @@ private:
                      .arg(command->name));
     }
 
-    void take(const QCommandLineParser &parser, bool read, const CommandSpec *command) {
+    void take(const QCommandLineParser &parser, bool read, const CommandDefinition *command) {
         if (!parser.unknownOptionNames().isEmpty())
             fail(unknownOptionError(parser.unknownOptionNames(), command));
         else if (!read)

@@ -1,6 +1,6 @@
 #include "helptext.h"
 
-#include "commandspec.h"
+#include "commanddefinitions.h"
 
 #include <QCommandLineParser>
 
@@ -21,23 +21,24 @@ const QString kExitStatus =
 
 QString commandList() {
     QString text = "\nCommands ('pos-host COMMAND --help' shows the options of one):\n";
-    for (const CommandSpec &spec : commandSpecs())
-        text += QString("  %1%2\n").arg(spec.name, -10).arg(spec.summary);
+    for (const CommandDefinition &definition : commandDefinitions())
+        text += QString("  %1%2\n").arg(definition.name, -10).arg(definition.summary);
     return text;
 }
 
 } // namespace
 
 QString helpText(const QString &command) {
-    const CommandSpec *spec = findCommand(command);
+    const CommandDefinition *definition = findCommand(command);
     QCommandLineParser parser;
-    addOptions(parser, spec);
-    if (!spec) {
+    addOptions(parser, definition);
+    if (!definition) {
         parser.setApplicationDescription(
             "Loads a payment-processing plugin the way the cash register does and drives it.");
         return parser.helpText() + commandList() + kSessionLines + kExitStatus;
     }
-    return parser.helpText() + (spec->name == "session" ? kSessionLines : QString()) + kExitStatus;
+    return parser.helpText() + (definition->name == "session" ? kSessionLines : QString()) +
+           kExitStatus;
 }
 
 } // namespace poshost

@@ -17,27 +17,27 @@ namespace {
 
 enum class Kind { Integer, Text, Boolean };
 
-struct KeySpec {
+struct KnownKey {
     QString name;
     Kind kind;
     QJsonValue defaultValue;
 };
 
 // The keys of [Main] and their defaults, as the plugin reads them.
-const QList<KeySpec> &keySpecs() {
-    static const QList<KeySpec> specs{
+const QList<KnownKey> &knownKeys() {
+    static const QList<KnownKey> table{
         {"timeout", Kind::Integer, 10},         {"url", Kind::Text, "http://127.0.0.1"},
         {"secretKey", Kind::Text, ""},          {"merchantUserId", Kind::Text, ""},
         {"serviceId", Kind::Text, ""},          {"confirmMode", Kind::Boolean, true},
         {"paymentProvider", Kind::Integer, 64},
     };
-    return specs;
+    return table;
 }
 
 QStringList keyNames() {
     QStringList names;
-    for (const KeySpec &spec : keySpecs())
-        names << spec.name;
+    for (const KnownKey &known : knownKeys())
+        names << known.name;
     return names;
 }
 
@@ -59,8 +59,8 @@ public:
 
     SettingsCheck run() {
         checkFile();
-        for (const KeySpec &spec : keySpecs())
-            check.settings << readSetting(spec);
+        for (const KnownKey &known : knownKeys())
+            check.settings << readSetting(known);
         checkOtherKeys();
         checkEmpty({"secretKey", "merchantUserId", "serviceId"});
         checkUrl();
@@ -92,11 +92,11 @@ private:
                      .arg(file.path));
     }
 
-    CheckedSetting readSetting(const KeySpec &spec) {
-        CheckedSetting setting{spec.name, spec.defaultValue, spec.name == "secretKey", false};
-        const auto found = check.file.values.constFind(kMainPrefix + spec.name);
+    CheckedSetting readSetting(const KnownKey &known) {
+        CheckedSetting setting{known.name, known.defaultValue, known.name == "secretKey", false};
+        const auto found = check.file.values.constFind(kMainPrefix + known.name);
         if (found != check.file.values.constEnd()) {
-            const std::optional<QJsonValue> value = convert(spec, *found);
+            const std::optional<QJsonValue> value = convert(known, *found);
             if (value) {
                 setting.value = *value;
                 setting.fromFile = true;
@@ -107,10 +107,10 @@ private:
         return setting;
     }
 
-    std::optional<QJsonValue> convert(const KeySpec &spec, const QString &text) {
-        if (spec.kind == Kind::Text)
+    std::optional<QJsonValue> convert(const KnownKey &known, const QString &text) {
+        if (known.kind == Kind::Text)
             return QJsonValue(text);
-        if (spec.kind == Kind::Integer) {
+        if (known.kind == Kind::Integer) {
             int number = 0;
             if (config::parseInt(text, &number))
                 return QJsonValue(number);
@@ -120,9 +120,9 @@ private:
                 return QJsonValue(flag);
         }
         const QString expected =
-            spec.kind == Kind::Integer ? "a whole number" : "true or false (1/0, yes/no, on/off)";
+            known.kind == Kind::Integer ? "a whole number" : "true or false (1/0, yes/no, on/off)";
         warn("defaultUsed", QString("%1=%2 is not %3: the plugin uses the default %4")
-                                .arg(spec.name, text, expected, defaultText(spec.defaultValue)));
+                                .arg(known.name, text, expected, defaultText(known.defaultValue)));
         return std::nullopt;
     }
 

@@ -100,14 +100,14 @@ bool applyOption(const std::string &name, const std::string &value, CommandLine 
     return true;
 }
 
-struct OptionSpec {
+struct OptionDefinition {
     const char *name;
     const char *valueName; // empty for a switch
     const char *description;
 };
 
-const std::vector<OptionSpec> &optionSpecs() {
-    static const std::vector<OptionSpec> specs{
+const std::vector<OptionDefinition> &optionDefinitions() {
+    static const std::vector<OptionDefinition> table{
         {"listen", "HOST:PORT", "Where to listen (default 127.0.0.1:0, a free port)."},
         {"base-path", "PATH", "Path of the service URL (default /v2/merchant/)."},
         {"service-id", "ID", "Our service id (default 77)."},
@@ -119,7 +119,7 @@ const std::vector<OptionSpec> &optionSpecs() {
         {"confirm-window", "SECONDS", "A pending payment expires after this (default 60)."},
         {"string-ids", "", "Replies carry payment_id as a JSON string, not a number."},
     };
-    return specs;
+    return table;
 }
 
 void addOptions(QCommandLineParser &parser) {
@@ -128,8 +128,9 @@ void addOptions(QCommandLineParser &parser) {
     parser.setApplicationDescription("A local stand-in for the Click Pass merchant service.");
     parser.addOption(QCommandLineOption(QStringList{"h", "help"}, "This help."));
     parser.addOption(QCommandLineOption("version", "The version of clickpass-sandbox."));
-    for (const OptionSpec &spec : optionSpecs())
-        parser.addOption(QCommandLineOption(spec.name, spec.description, spec.valueName));
+    for (const OptionDefinition &definition : optionDefinitions())
+        parser.addOption(
+            QCommandLineOption(definition.name, definition.description, definition.valueName));
 }
 
 // What the parser found, each option once; an option given twice is a mistake.

@@ -1,4 +1,4 @@
-#include "commandspec.h"
+#include "commanddefinitions.h"
 
 #include <QCommandLineParser>
 
@@ -6,18 +6,18 @@ namespace poshost {
 
 namespace {
 
-const OptionSpec kSum{"sum", "MINOR_UNITS", "Amount in minor units (1250 is 12.50)."};
-const OptionSpec kCashbox{"cashbox", "CODE", "The cash register's code."};
-const OptionSpec kValut{"valut", "N", "Currency code (default 0)."};
+const OptionDefinition kSum{"sum", "MINOR_UNITS", "Amount in minor units (1250 is 12.50)."};
+const OptionDefinition kCashbox{"cashbox", "CODE", "The cash register's code."};
+const OptionDefinition kValut{"valut", "N", "Currency code (default 0)."};
 
-QCommandLineOption toOption(const OptionSpec &spec) {
-    return QCommandLineOption(spec.name, spec.description, spec.valueName);
+QCommandLineOption toOption(const OptionDefinition &definition) {
+    return QCommandLineOption(definition.name, definition.description, definition.valueName);
 }
 
 } // namespace
 
-const QList<CommandSpec> &commandSpecs() {
-    static const QList<CommandSpec> specs{
+const QList<CommandDefinition> &commandDefinitions() {
+    static const QList<CommandDefinition> table{
         {"info",
          "Plugin metadata, request types, dialog texts and picture.",
          "Takes no options of its own.",
@@ -56,19 +56,19 @@ const QList<CommandSpec> &commandSpecs() {
          "Reads the settings file below --root itself; loads no plugin.",
          {{"json", QString(), "One JSON object instead of text."}}},
     };
-    return specs;
+    return table;
 }
 
-const CommandSpec *findCommand(const QString &name) {
-    for (const CommandSpec &spec : commandSpecs()) {
-        if (spec.name == name)
-            return &spec;
+const CommandDefinition *findCommand(const QString &name) {
+    for (const CommandDefinition &definition : commandDefinitions()) {
+        if (definition.name == name)
+            return &definition;
     }
     return nullptr;
 }
 
-const QList<OptionSpec> &globalOptions() {
-    static const QList<OptionSpec> options{
+const QList<OptionDefinition> &globalOptions() {
+    static const QList<OptionDefinition> options{
         {"plugin", "FILE",
          "Plugin library (default: libclickpass.so next to pos-host, in ../lib, in "
          "DIR/tillstore/cash/paysystems/clickpass with DIR of --root, or in "
@@ -81,12 +81,12 @@ const QList<OptionSpec> &globalOptions() {
 }
 
 bool isKnownOption(const QString &name) {
-    for (const OptionSpec &option : globalOptions()) {
+    for (const OptionDefinition &option : globalOptions()) {
         if (option.name == name)
             return true;
     }
-    for (const CommandSpec &command : commandSpecs()) {
-        for (const OptionSpec &option : command.options) {
+    for (const CommandDefinition &command : commandDefinitions()) {
+        for (const OptionDefinition &option : command.options) {
             if (option.name == name)
                 return true;
         }
@@ -94,13 +94,13 @@ bool isKnownOption(const QString &name) {
     return false;
 }
 
-void addOptions(QCommandLineParser &parser, const CommandSpec *command) {
+void addOptions(QCommandLineParser &parser, const CommandDefinition *command) {
     // "-sum 5" is "--sum 5"; without this, "-sum" would be read as -s -u -m.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addOption(QCommandLineOption(QStringList{"h", "help"},
                                         "This help; after a command, the help of the command."));
     parser.addOption(QCommandLineOption("version", "The version of pos-host."));
-    for (const OptionSpec &option : globalOptions())
+    for (const OptionDefinition &option : globalOptions())
         parser.addOption(toOption(option));
     if (!command) {
         parser.addPositionalArgument("command", "One of the commands below.", "COMMAND [OPTIONS]");
@@ -108,7 +108,7 @@ void addOptions(QCommandLineParser &parser, const CommandSpec *command) {
     }
     parser.setApplicationDescription(command->summary);
     parser.addPositionalArgument(command->name, command->needs);
-    for (const OptionSpec &option : command->options)
+    for (const OptionDefinition &option : command->options)
         parser.addOption(toOption(option));
 }
 
