@@ -15,9 +15,9 @@ namespace {
 
 // The settings the payment benchmarks give the plugin, but nothing is sent, so
 // the service address only has to be well formed.
-e2e::PluginSettings settingsWithoutService() {
+PluginSettings settingsWithoutService() {
     const e2e::SandboxOptions credentials = bench::sandboxOptions();
-    e2e::PluginSettings settings;
+    PluginSettings settings;
     settings.url = QStringLiteral("http://127.0.0.1:9/v2/merchant/");
     settings.secretKey = QString::fromUtf8(credentials.secretKey);
     settings.merchantUserId = credentials.merchantUserId;

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "scopedsettingsstore.h"
 #include "tillroot.h"
 
-#include <memory>
-
-class Config;
+#include <optional>
 
 namespace bench {
 
@@ -13,16 +12,13 @@ namespace bench {
 // store reading below that root.
 class TillConfig {
 public:
-    explicit TillConfig(const e2e::PluginSettings &settings);
-    ~TillConfig();
-    TillConfig(const TillConfig &) = delete;
-    TillConfig &operator=(const TillConfig &) = delete;
+    explicit TillConfig(const PluginSettings &settings);
 
-    bool isReady() const { return config != nullptr; }
+    bool isReady() const { return store.has_value(); }
 
 private:
-    e2e::TillRoot root;
-    std::unique_ptr<Config> config;
+    TillRoot root;
+    std::optional<ScopedSettingsStore> store;
 };
 
 } // namespace bench

@@ -2,7 +2,11 @@
 #include "probeclient.h"
 #include "tillsettings.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <sys/stat.h>
 
@@ -73,14 +77,15 @@ TEST_F(Init, ReusesTheProcessStoreAndReadsAgainOnASecondCall) {
 }
 
 TEST_F(Init, CreatesTheProcessStoreWhenThereIsNone) {
-    Singleton<Config>::setInstance(nullptr);
-    ProbeClient client;
-    client.init();
-    Config *created = Singleton<Config>::getInstance();
+    std::unique_ptr<Config> created;
+    {
+        const ScopedSettingsStore noStore(nullptr);
+        ProbeClient client;
+        client.init();
+        created.reset(Singleton<Config>::getInstance());
+    }
     ASSERT_NE(created, nullptr);
-    EXPECT_NE(created, config);
-    Singleton<Config>::setInstance(config);
-    delete created;
+    EXPECT_NE(created.get(), config);
 }
 
 struct ModeCase {

@@ -24,7 +24,7 @@ protected:
         writeSettings("[Main]\nurl=http://127.0.0.1:9/api\nserviceId=77\nmerchantUserId=m-1\n"
                       "secretKey=" +
                           secretKey.toUtf8() + "\n",
-                      QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+                      0644);
     }
 
     void keep(const Interface::RequestResult &result) {

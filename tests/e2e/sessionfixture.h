@@ -39,6 +39,6 @@ protected:
     }
 
     e2e::SandboxProcess sandbox;
-    e2e::TillRoot root;
+    TillRoot root;
     e2e::PosHostSession session;
 };

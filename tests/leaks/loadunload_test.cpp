@@ -3,16 +3,14 @@
 #include "e2e.h"
 
 #include "abstractpaymentprocessing.h"
-#include "config.h"
 #include "log4qt/logmanager.h"
+#include "scopedsettingsstore.h"
 
 #include <QFile>
 #include <QPluginLoader>
 #include <QPointer>
 
 #include <gtest/gtest.h>
-
-#include <memory>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define CLICKPASS_LEAK_CHECK 1
@@ -38,18 +36,13 @@ protected:
         Log4Qt::LogManager::setConsoleEnabled(false);
         ASSERT_TRUE(sandbox.start()) << qPrintable(sandbox.error());
         ASSERT_TRUE(root.isValid());
-        config = std::make_unique<Config>(root.path());
-        Singleton<Config>::setInstance(config.get());
     }
 
-    void TearDown() override {
-        Singleton<Config>::setInstance(nullptr);
-        Log4Qt::LogManager::setConsoleEnabled(true);
-    }
+    void TearDown() override { Log4Qt::LogManager::setConsoleEnabled(true); }
 
     // A provider number of its own for each cycle shows the settings were read again.
     bool writeSettings(int paymentProvider) {
-        e2e::PluginSettings settings = sandbox.pluginSettings(true);
+        PluginSettings settings = sandbox.pluginSettings(true);
         settings.paymentProvider = paymentProvider;
         settings.timeout = 5;
         return root.writeSettings(settings);
@@ -65,8 +58,8 @@ protected:
     }
 
     e2e::SandboxProcess sandbox;
-    e2e::TillRoot root;
-    std::unique_ptr<Config> config;
+    TillRoot root;
+    ScopedSettingsStore store{root.path()};
 };
 
 TEST_F(LoadUnloadCycle, EveryCycleGetsAFreshObjectAndLeavesNothingBehind) {

@@ -1,5 +1,5 @@
 #include "config.h"
-#include "tempconfig.h"
+#include "tillroot.h"
 
 #include "qtprinters.h"
 
@@ -10,19 +10,19 @@ namespace {
 const QString name = QStringLiteral("ClickPass");
 
 TEST(ConfigFiles, SectionsCommentsAndBlankLines) {
-    TempConfigDir dir;
-    const QString path = dir.write(QStringLiteral("a.conf"), "top=outside\n"
-                                                             "\n"
-                                                             "# url=http://commented\n"
-                                                             "; timeout=99\n"
-                                                             "   # indented=comment\n"
-                                                             "[Main]\n"
-                                                             "url = http://main/\n"
-                                                             "timeout=5\n"
-                                                             "[ Other ]\n"
-                                                             "url=http://other/\n"
-                                                             "garbage line without equals\n"
-                                                             "=no key\n");
+    TillRoot dir;
+    const QString path = dir.writeFile(QStringLiteral("a.conf"), "top=outside\n"
+                                                                 "\n"
+                                                                 "# url=http://commented\n"
+                                                                 "; timeout=99\n"
+                                                                 "   # indented=comment\n"
+                                                                 "[Main]\n"
+                                                                 "url = http://main/\n"
+                                                                 "timeout=5\n"
+                                                                 "[ Other ]\n"
+                                                                 "url=http://other/\n"
+                                                                 "garbage line without equals\n"
+                                                                 "=no key\n");
     Config config;
     config.addFile(path, name);
     EXPECT_EQ(config.getString(QStringLiteral("ClickPass.Main:url")),
@@ -41,10 +41,10 @@ TEST(ConfigFiles, SectionsCommentsAndBlankLines) {
 }
 
 TEST(ConfigFiles, CrLfAndByteOrderMark) {
-    TempConfigDir dir;
+    TillRoot dir;
     const QString path =
-        dir.write(QStringLiteral("crlf.conf"),
-                  "\xEF\xBB\xBF[Main]\r\nsecretKey=a,b;c\r\nconfirmMode=false\r\n");
+        dir.writeFile(QStringLiteral("crlf.conf"),
+                      "\xEF\xBB\xBF[Main]\r\nsecretKey=a,b;c\r\nconfirmMode=false\r\n");
     Config config;
     config.addFile(path, name);
     EXPECT_EQ(config.getString(QStringLiteral("ClickPass.Main:secretKey")),
@@ -53,18 +53,20 @@ TEST(ConfigFiles, CrLfAndByteOrderMark) {
 }
 
 TEST(ConfigFiles, LaterDuplicateWins) {
-    TempConfigDir dir;
-    const QString path = dir.write(QStringLiteral("dup.conf"), "[Main]\nk=1\n[Main]\nk=2\n");
+    TillRoot dir;
+    const QString path = dir.writeFile(QStringLiteral("dup.conf"), "[Main]\nk=1\n[Main]\nk=2\n");
     Config config;
     config.addFile(path, name);
     EXPECT_EQ(config.getInt(QStringLiteral("ClickPass.Main:k")), 2);
 }
 
 TEST(ConfigFiles, KeysAreLookedUpOnlyUnderTheirFileName) {
-    TempConfigDir dir;
+    TillRoot dir;
     Config config;
-    config.addFile(dir.write(QStringLiteral("one.conf"), "[Main]\nk=one\n"), QStringLiteral("One"));
-    config.addFile(dir.write(QStringLiteral("two.conf"), "[Main]\nk=two\n"), QStringLiteral("Two"));
+    config.addFile(dir.writeFile(QStringLiteral("one.conf"), "[Main]\nk=one\n"),
+                   QStringLiteral("One"));
+    config.addFile(dir.writeFile(QStringLiteral("two.conf"), "[Main]\nk=two\n"),
+                   QStringLiteral("Two"));
     EXPECT_EQ(config.getString(QStringLiteral("One.Main:k")), QStringLiteral("one"));
     EXPECT_EQ(config.getString(QStringLiteral("Two.Main:k")), QStringLiteral("two"));
     EXPECT_EQ(config.getString(QStringLiteral("Three.Main:k"), QStringLiteral("d")),
@@ -74,23 +76,23 @@ TEST(ConfigFiles, KeysAreLookedUpOnlyUnderTheirFileName) {
 }
 
 TEST(ConfigFiles, MissingFileOrDirectoryReadsAsDefaults) {
-    TempConfigDir dir;
+    TillRoot dir;
     Config config;
-    config.addFile(dir.root() + QStringLiteral("/absent.conf"), name);
+    config.addFile(dir.path() + QStringLiteral("/absent.conf"), name);
     EXPECT_EQ(config.getInt(QStringLiteral("ClickPass.Main:timeout"), 10), 10);
-    EXPECT_EQ(config.getFilePath(name), dir.root() + QStringLiteral("/absent.conf"));
+    EXPECT_EQ(config.getFilePath(name), dir.path() + QStringLiteral("/absent.conf"));
 
-    config.addFile(dir.root(), QStringLiteral("Folder"));
+    config.addFile(dir.path(), QStringLiteral("Folder"));
     EXPECT_EQ(config.getString(QStringLiteral("Folder.Main:k"), QStringLiteral("d")),
               QStringLiteral("d"));
 }
 
 TEST(ConfigFiles, AddingAgainUnderTheSameNameReplacesValues) {
-    TempConfigDir dir;
-    const QString path = dir.write(QStringLiteral("c.conf"), "[Main]\na=1\nb=1\n");
+    TillRoot dir;
+    const QString path = dir.writeFile(QStringLiteral("c.conf"), "[Main]\na=1\nb=1\n");
     Config config;
     config.addFile(path, name);
-    dir.write(QStringLiteral("c.conf"), "[Main]\na=2\n");
+    dir.writeFile(QStringLiteral("c.conf"), "[Main]\na=2\n");
     config.addFile(path, name);
     EXPECT_EQ(config.getInt(QStringLiteral("ClickPass.Main:a")), 2);
     EXPECT_EQ(config.getInt(QStringLiteral("ClickPass.Main:b"), -1), -1);
@@ -102,34 +104,34 @@ TEST(ConfigFiles, UnknownNameHasNoFilePath) {
 }
 
 TEST(ConfigRoot, AbsolutePathsAreReadBelowTheRoot) {
-    TempConfigDir dir;
+    TillRoot dir;
     const QString onDisk =
-        dir.write(QStringLiteral("tillstore/cash/paysystems/clickpass/clickpass.conf"),
-                  "[Main]\nserviceId=42\n");
-    Config config(dir.root());
-    EXPECT_EQ(config.getRootDirectory(), dir.root());
+        dir.writeFile(QStringLiteral("tillstore/cash/paysystems/clickpass/clickpass.conf"),
+                      "[Main]\nserviceId=42\n");
+    Config config(dir.path());
+    EXPECT_EQ(config.getRootDirectory(), dir.path());
     config.addFile(QStringLiteral("/tillstore/cash/paysystems/clickpass/clickpass.conf"), name);
     EXPECT_EQ(config.getString(QStringLiteral("ClickPass.Main:serviceId")), QStringLiteral("42"));
     EXPECT_EQ(config.getFilePath(name), onDisk);
 }
 
 TEST(ConfigRoot, SetLaterAppliesToFilesAddedAfterwards) {
-    TempConfigDir dir;
-    dir.write(QStringLiteral("etc/x.conf"), "[Main]\nk=rooted\n");
+    TillRoot dir;
+    dir.writeFile(QStringLiteral("etc/x.conf"), "[Main]\nk=rooted\n");
     Config config;
-    config.setRootDirectory(dir.root());
+    config.setRootDirectory(dir.path());
     config.addFile(QStringLiteral("/etc/x.conf"), name);
     EXPECT_EQ(config.getString(QStringLiteral("ClickPass.Main:k")), QStringLiteral("rooted"));
 }
 
 TEST(ConfigRoot, ParentStepsCannotLeaveTheRoot) {
-    TempConfigDir outer;
-    outer.write(QStringLiteral("secret.conf"), "[Main]\nk=outside\n");
-    outer.write(QStringLiteral("root/secret.conf"), "[Main]\nk=inside\n");
-    Config config(outer.root() + QStringLiteral("/root"));
+    TillRoot outer;
+    outer.writeFile(QStringLiteral("secret.conf"), "[Main]\nk=outside\n");
+    outer.writeFile(QStringLiteral("root/secret.conf"), "[Main]\nk=inside\n");
+    Config config(outer.path() + QStringLiteral("/root"));
     config.addFile(QStringLiteral("/../secret.conf"), name);
     EXPECT_EQ(config.getString(QStringLiteral("ClickPass.Main:k")), QStringLiteral("inside"));
-    EXPECT_EQ(config.getFilePath(name), outer.root() + QStringLiteral("/root/secret.conf"));
+    EXPECT_EQ(config.getFilePath(name), outer.path() + QStringLiteral("/root/secret.conf"));
 }
 
 TEST(ConfigSingleton, NullUntilSetAndNeverOwned) {

@@ -1,5 +1,5 @@
 #include "config.h"
-#include "tempconfig.h"
+#include "tillroot.h"
 
 #include "qtprinters.h"
 
@@ -23,8 +23,8 @@ const QString keyLookup = QStringLiteral("ClickPass.Main:k");
 // The store must come back from a file it cannot use; a reader stuck in open()
 // is released afterwards so that the test itself ends.
 TEST(ConfigLimits, FifoIsAbsentAndDoesNotBlock) {
-    TempConfigDir dir;
-    const QString fifo = dir.root() + QStringLiteral("/clickpass.conf");
+    TillRoot dir;
+    const QString fifo = dir.path() + QStringLiteral("/clickpass.conf");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     Config config;
     std::future<void> adding = std::async(std::launch::async, [&] { config.addFile(fifo, name); });
@@ -62,8 +62,8 @@ TEST(ConfigLimits, LinkToADeviceIsAbsentAndNothingAborts) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's shadow memory leaves no room for an address-space limit";
 #endif
-    TempConfigDir dir;
-    const QString link = dir.root() + QStringLiteral("/clickpass.conf");
+    TillRoot dir;
+    const QString link = dir.path() + QStringLiteral("/clickpass.conf");
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), link));
     const qint64 inUse = addressSpaceInUse();
     ASSERT_GT(inUse, 0);
@@ -72,9 +72,9 @@ TEST(ConfigLimits, LinkToADeviceIsAbsentAndNothingAborts) {
 }
 
 TEST(ConfigLimits, LinkToARegularFileIsRead) {
-    TempConfigDir dir;
-    const QString target = dir.write(QStringLiteral("real.conf"), "[Main]\nk=v\n");
-    const QString link = dir.root() + QStringLiteral("/clickpass.conf");
+    TillRoot dir;
+    const QString target = dir.writeFile(QStringLiteral("real.conf"), "[Main]\nk=v\n");
+    const QString link = dir.path() + QStringLiteral("/clickpass.conf");
     ASSERT_TRUE(QFile::link(target, link));
     Config config;
     config.addFile(link, name);
@@ -91,8 +91,8 @@ class ConfigFileSize : public ::testing::TestWithParam<SizeCase> {};
 
 // The key comes first; the rest of the file is one long comment.
 TEST_P(ConfigFileSize, IsReadOnlyUpToTheBound) {
-    TempConfigDir dir;
-    const QString path = dir.write(QStringLiteral("clickpass.conf"), "[Main]\nk=v\n#");
+    TillRoot dir;
+    const QString path = dir.writeFile(QStringLiteral("clickpass.conf"), "[Main]\nk=v\n#");
     ASSERT_TRUE(QFile::resize(path, GetParam().size)); // sparse: costs no disk
     Config config;
     config.addFile(path, name);
@@ -117,8 +117,8 @@ struct NulCase {
 class ConfigNulByte : public ::testing::TestWithParam<NulCase> {};
 
 TEST_P(ConfigNulByte, SpoilsOnlyItsOwnLine) {
-    TempConfigDir dir;
-    const QString path = dir.write(QStringLiteral("clickpass.conf"), GetParam().content);
+    TillRoot dir;
+    const QString path = dir.writeFile(QStringLiteral("clickpass.conf"), GetParam().content);
     Config config;
     config.addFile(path, name);
     EXPECT_EQ(

@@ -1,5 +1,5 @@
 #include "config.h"
-#include "tempconfig.h"
+#include "tillroot.h"
 
 #include "qtprinters.h"
 
@@ -15,13 +15,13 @@ class OneValue {
 public:
     explicit OneValue(const QByteArray &raw) {
         const QString path =
-            dir.write(QStringLiteral("one.conf"), QByteArray("[Main]\nkey=") + raw + "\n");
+            dir.writeFile(QStringLiteral("one.conf"), QByteArray("[Main]\nkey=") + raw + "\n");
         config.addFile(path, QStringLiteral("ClickPass"));
     }
     Config config;
 
 private:
-    TempConfigDir dir;
+    TillRoot dir;
 };
 
 const QString key = QStringLiteral("ClickPass.Main:key");

@@ -2,8 +2,7 @@
 #include "clickpass.h"
 #include "logcapture.h"
 #include "qtprinters.h"
-
-#include "config.h"
+#include "scopedsettingsstore.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -15,18 +14,10 @@ namespace {
 // Settings come from an empty till store, so the client keeps its defaults.
 class Construction : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(root.isValid());
-        config = new Config(root.path());
-        Singleton<Config>::setInstance(config);
-    }
-    void TearDown() override {
-        Singleton<Config>::setInstance(nullptr);
-        delete config;
-    }
+    void SetUp() override { ASSERT_TRUE(root.isValid()); }
 
     QTemporaryDir root;
-    Config *config = nullptr;
+    ScopedSettingsStore store{root.path()};
     LogCapture capture;
 };
 

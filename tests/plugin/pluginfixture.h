@@ -1,18 +1,15 @@
 #pragma once
 
 #include "logcapture.h"
-
-#include "config.h"
+#include "scopedsettingsstore.h"
+#include "tillroot.h"
 
 #include <QByteArray>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
+#include <QLibrary>
 #include <QObject>
 #include <QPluginLoader>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -21,13 +18,8 @@
 // starts from a fresh object even within one process.
 class PluginFixture : public ::testing::Test {
 protected:
-    static constexpr const char *settingsPath =
-        "/tillstore/cash/paysystems/clickpass/clickpass.conf";
-
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
-        config = new Config(root.path());
-        Singleton<Config>::setInstance(config);
         loader.setFileName(QStringLiteral(CLICKPASS_PLUGIN_PATH));
         ASSERT_TRUE(loader.load()) << loader.errorString().toStdString();
     }
@@ -35,18 +27,11 @@ protected:
     void TearDown() override {
         delete loader.instance();
         loader.unload();
-        Singleton<Config>::setInstance(nullptr);
-        delete config;
     }
 
     void writeSettings(const QByteArray &content) {
-        const QString path = root.path() + QLatin1String(settingsPath);
-        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(content);
         // The file holds the secret key.
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        ASSERT_TRUE(root.writeSettingsText(content, 0600));
     }
 
     // The line the client writes each time it reads its settings.
@@ -61,8 +46,8 @@ protected:
             QLibrary(loader.fileName()).resolve("qt_plugin_instance"));
     }
 
-    QTemporaryDir root;
-    Config *config = nullptr;
+    TillRoot root;
+    ScopedSettingsStore store{root.path()};
     LogCapture capture;
     QPluginLoader loader;
 };

@@ -171,7 +171,7 @@ class FaultMatrix : public ::testing::TestWithParam<MatrixCase> {
 protected:
     void SetUp() override {
         ASSERT_TRUE(sandbox.start()) << qPrintable(sandbox.error());
-        e2e::PluginSettings settings = sandbox.pluginSettings(true);
+        PluginSettings settings = sandbox.pluginSettings(true);
         settings.timeout = timeoutSeconds;
         ASSERT_TRUE(root.writeSettings(settings));
         ASSERT_TRUE(session.start(root.path(), {"--log-level", "debug"}))
@@ -256,7 +256,7 @@ protected:
 
     const QString qrText = QStringLiteral("t=20240115T1030&s=23.45&fn=9960440300012345&i=42");
     e2e::SandboxProcess sandbox;
-    e2e::TillRoot root;
+    TillRoot root;
     e2e::PosHostSession session;
     Till till{session};
 };

@@ -30,7 +30,7 @@ TEST(Soak, TenThousandPaymentsInOneSessionKeepTheLedgerAndTheMemory) {
     options.extraArguments = QStringList{"--confirm-window", "86400"};
     e2e::SandboxProcess sandbox;
     ASSERT_TRUE(sandbox.start(options)) << qPrintable(sandbox.error());
-    e2e::TillRoot root;
+    TillRoot root;
     ASSERT_TRUE(root.writeSettings(sandbox.pluginSettings(true)));
     e2e::PosHostSession session;
     ASSERT_TRUE(session.start(root.path(), {"--log-level", "debug"}))

@@ -22,7 +22,7 @@ protected:
         return runPosHost(QStringList{"--root", root.path(), "config"} + more);
     }
 
-    e2e::TillRoot root;
+    TillRoot root;
 };
 
 const QByteArray kGoodSettings = "[Main]\nurl=https://pay.example/v2/merchant/\n"

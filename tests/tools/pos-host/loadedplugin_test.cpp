@@ -1,9 +1,6 @@
-#include "config.h"
 #include "loadedplugin.h"
-#include "singleton.h"
-
-#include <QFile>
-#include <QTemporaryDir>
+#include "scopedsettingsstore.h"
+#include "tillroot.h"
 
 #include <gtest/gtest.h>
 
@@ -31,25 +28,17 @@ TEST(LoadedPlugin, PluginOfAnotherInterfaceCannotBeCast) {
 }
 
 TEST(LoadedPlugin, PaymentPluginIsCastAndSeesTheHostsSettingsStore) {
-    QTemporaryDir root;
-    ASSERT_TRUE(root.isValid());
-    QFile settings(root.filePath("fake.conf"));
-    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-    settings.write("[Main]\nterminal=T-9\n");
-    settings.close();
-    Config config(root.path());
-    Singleton<Config>::setInstance(&config);
+    TillRoot root;
+    ASSERT_FALSE(root.writeFile("fake.conf", "[Main]\nterminal=T-9\n").isEmpty());
+    const ScopedSettingsStore store(root.path());
 
-    {
-        LoadedPlugin plugin(POSHOST_FAKE_PLUGIN);
-        ASSERT_NE(plugin.processing(), nullptr) << plugin.error().toStdString();
-        EXPECT_TRUE(plugin.error().isEmpty());
-        EXPECT_EQ(plugin.metaData().value("IID").toString(), "FakePayment");
-        PaymentProcessingRequest request;
-        request.sum = 1;
-        EXPECT_EQ(plugin.processing()->payment(request).getTerminalId(), "T-9");
-    }
-    Singleton<Config>::setInstance(nullptr);
+    LoadedPlugin plugin(POSHOST_FAKE_PLUGIN);
+    ASSERT_NE(plugin.processing(), nullptr) << plugin.error().toStdString();
+    EXPECT_TRUE(plugin.error().isEmpty());
+    EXPECT_EQ(plugin.metaData().value("IID").toString(), "FakePayment");
+    PaymentProcessingRequest request;
+    request.sum = 1;
+    EXPECT_EQ(plugin.processing()->payment(request).getTerminalId(), "T-9");
 }
 
 } // namespace

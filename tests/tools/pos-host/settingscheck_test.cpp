@@ -28,7 +28,7 @@ const char *const kGoodFile = "[Main]\n"
                               "paymentProvider=12\n";
 
 // A till store root whose settings file is written by the test.
-class TillRoot : public e2e::TillRoot {
+class CheckedRoot : public TillRoot {
 public:
     void write(const QByteArray &content, mode_t mode = 0600) const {
         ASSERT_TRUE(writeSettingsText(content, mode));
@@ -62,7 +62,7 @@ const CheckedSetting &setting(const SettingsCheck &check, const QString &key) {
 }
 
 TEST(SettingsCheck, AGoodFileGivesItsValuesAndNoWarning) {
-    TillRoot root;
+    CheckedRoot root;
     root.write(kGoodFile);
 
     const SettingsCheck check = root.check();
@@ -88,7 +88,7 @@ TEST(SettingsCheck, AGoodFileGivesItsValuesAndNoWarning) {
 }
 
 TEST(SettingsCheck, TheSecretKeyIsKeptAsItsLengthOnly) {
-    TillRoot root;
+    CheckedRoot root;
     root.write(kGoodFile);
 
     const SettingsCheck check = root.check();
@@ -105,7 +105,7 @@ TEST(SettingsCheck, TheSecretKeyIsKeptAsItsLengthOnly) {
 }
 
 TEST(SettingsCheck, NoFileGivesTheDefaults) {
-    TillRoot root;
+    CheckedRoot root;
 
     const SettingsCheck check = root.check();
 
@@ -122,7 +122,7 @@ TEST(SettingsCheck, NoFileGivesTheDefaults) {
 }
 
 TEST(SettingsCheck, AFileOthersCanReadIsToldToBeMadePrivate) {
-    TillRoot root;
+    CheckedRoot root;
     root.write(kGoodFile, 0644);
 
     const SettingsCheck check = root.check();
@@ -133,7 +133,7 @@ TEST(SettingsCheck, AFileOthersCanReadIsToldToBeMadePrivate) {
 }
 
 TEST(SettingsCheck, APipeInPlaceOfTheFileIsNeverOpened) {
-    TillRoot root;
+    CheckedRoot root;
     ASSERT_TRUE(QDir().mkpath(QFileInfo(root.settingsPath()).path()));
     ASSERT_EQ(::mkfifo(QFile::encodeName(root.settingsPath()).constData(), 0600), 0);
 
@@ -146,7 +146,7 @@ TEST(SettingsCheck, APipeInPlaceOfTheFileIsNeverOpened) {
 
 // As the store does: a file over its bound is read as absent, and never whole.
 TEST(SettingsCheck, AFileOverTheStoresBoundIsNotRead) {
-    TillRoot root;
+    CheckedRoot root;
     root.write(kGoodFile);
     ASSERT_TRUE(QFile::resize(root.settingsPath(), Config::maxFileBytes + 1));
 
@@ -159,7 +159,7 @@ TEST(SettingsCheck, AFileOverTheStoresBoundIsNotRead) {
 }
 
 TEST(SettingsCheck, TheFileIsLookedForBelowTheRoot) {
-    TillRoot root;
+    CheckedRoot root;
     const SettingsFile file = readSettingsFile(root.path() + "/");
     EXPECT_EQ(file.path, root.settingsPath());
     EXPECT_EQ(readSettingsFile("/").path, "/tillstore/cash/paysystems/clickpass/clickpass.conf");
@@ -179,7 +179,7 @@ void PrintTo(const MistakeCase &testCase, std::ostream *os) {
 class SettingsMistake : public ::testing::TestWithParam<MistakeCase> {};
 
 TEST_P(SettingsMistake, IsTheOneWarning) {
-    TillRoot root;
+    CheckedRoot root;
     root.write(QByteArray(kGoodFile) + GetParam().content);
 
     const SettingsCheck check = root.check();
@@ -230,7 +230,7 @@ void PrintTo(const LoopbackCase &testCase, std::ostream *os) {
 class PlainHttpToThisMachine : public ::testing::TestWithParam<LoopbackCase> {};
 
 TEST_P(PlainHttpToThisMachine, IsFine) {
-    TillRoot root;
+    CheckedRoot root;
     root.write(QByteArray(kGoodFile) + "url=" + GetParam().url + "\n");
 
     const SettingsCheck check = root.check();
@@ -247,7 +247,7 @@ INSTANTIATE_TEST_SUITE_P(Urls, PlainHttpToThisMachine,
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SettingsCheck, SettingsOutsideMainAreNamedAndMainIsSuggested) {
-    TillRoot root;
+    CheckedRoot root;
     root.write("timeout=5\n[main]\nsecretKey=KEY-VALUE-0123456\n");
 
     const SettingsCheck check = root.check();
@@ -265,7 +265,7 @@ TEST(SettingsCheck, SettingsOutsideMainAreNamedAndMainIsSuggested) {
 
 // The usual slip: the key's name in the wrong case leaves the key empty.
 TEST(SettingsCheck, AMisspelledSecretKeyIsNamedButNeverItsValue) {
-    TillRoot root;
+    CheckedRoot root;
     QByteArray content = kGoodFile;
     content.replace("secretKey=", "secretkey=");
     root.write(content);
@@ -282,7 +282,7 @@ TEST(SettingsCheck, AMisspelledSecretKeyIsNamedButNeverItsValue) {
 }
 
 TEST(SettingsReport, JsonHasTheFileTheSettingsAndTheWarnings) {
-    TillRoot root;
+    CheckedRoot root;
     root.write("[Main]\ntimeout=ten\n", 0640);
 
     const QJsonObject json = settingsJson(root.check());
@@ -310,7 +310,7 @@ TEST(SettingsReport, JsonHasTheFileTheSettingsAndTheWarnings) {
 }
 
 TEST(SettingsReport, TextShowsEachSettingItsSourceAndTheWarnings) {
-    TillRoot root;
+    CheckedRoot root;
     root.write("[Main]\nurl=https://pay.example/\ntimeout=ten\nmerchantUserId=1001\n");
 
     const QString text = settingsText(root.check());
@@ -327,7 +327,7 @@ TEST(SettingsReport, TextShowsEachSettingItsSourceAndTheWarnings) {
 }
 
 TEST(SettingsReport, TextSaysWhenAllIsWell) {
-    TillRoot root;
+    CheckedRoot root;
     root.write(kGoodFile);
 
     EXPECT_TRUE(

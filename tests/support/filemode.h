@@ -5,9 +5,5 @@
 
 #include <sys/types.h>
 
-namespace e2e {
-
 // Writes the file (creating its folders) and gives it exactly this mode.
 bool writeFileWithMode(const QString &path, const QByteArray &content, mode_t mode);
-
-} // namespace e2e

@@ -6,8 +6,6 @@
 
 #include <sys/stat.h>
 
-namespace e2e {
-
 bool writeFileWithMode(const QString &path, const QByteArray &content, mode_t mode) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
@@ -22,5 +20,3 @@ bool writeFileWithMode(const QString &path, const QByteArray &content, mode_t mo
     file.close();
     return ::chmod(QFile::encodeName(path).constData(), mode) == 0;
 }
-
-} // namespace e2e

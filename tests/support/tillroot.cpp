@@ -2,7 +2,7 @@
 
 #include "filemode.h"
 
-namespace e2e {
+#include <QDir>
 
 namespace {
 
@@ -28,8 +28,12 @@ QByteArray PluginSettings::fileContent() const {
     return out;
 }
 
+QString TillRoot::filePath(const QString &relativePath) const {
+    return QDir::cleanPath(directory.filePath(relativePath));
+}
+
 QString TillRoot::settingsPath() const {
-    return directory.filePath("tillstore/cash/paysystems/clickpass/clickpass.conf");
+    return filePath("tillstore/cash/paysystems/clickpass/clickpass.conf");
 }
 
 bool TillRoot::writeSettings(const PluginSettings &settings, mode_t mode) const {
@@ -40,4 +44,8 @@ bool TillRoot::writeSettingsText(const QByteArray &content, mode_t mode) const {
     return isValid() && writeFileWithMode(settingsPath(), content, mode);
 }
 
-} // namespace e2e
+QString TillRoot::writeFile(const QString &relativePath, const QByteArray &content,
+                            mode_t mode) const {
+    const QString path = filePath(relativePath);
+    return isValid() && writeFileWithMode(path, content, mode) ? path : QString();
+}

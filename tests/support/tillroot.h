@@ -8,8 +8,6 @@
 
 #include <sys/types.h>
 
-namespace e2e {
-
 // The seven keys of the plugin's settings file; a key left unset is not
 // written, so the plugin's default applies.
 struct PluginSettings {
@@ -25,7 +23,8 @@ struct PluginSettings {
     QByteArray fileContent() const;
 };
 
-// A temporary till store root for pos-host --root, removed with the object.
+// A temporary till store root (what pos-host --root names and the settings
+// store reads below), removed with the object.
 class TillRoot {
 public:
     TillRoot() = default;
@@ -34,14 +33,17 @@ public:
 
     bool isValid() const { return directory.isValid(); }
     QString path() const { return directory.path(); }
+    QString filePath(const QString &relativePath) const;
     // ROOT/tillstore/cash/paysystems/clickpass/clickpass.conf
     QString settingsPath() const;
 
     bool writeSettings(const PluginSettings &settings, mode_t mode = 0600) const;
     bool writeSettingsText(const QByteArray &content, mode_t mode = 0600) const;
+    // Any file below the root, its folders made as needed; gives its path,
+    // empty when it could not be written.
+    QString writeFile(const QString &relativePath, const QByteArray &content,
+                      mode_t mode = 0600) const;
 
 private:
     QTemporaryDir directory;
 };
-
-} // namespace e2e
