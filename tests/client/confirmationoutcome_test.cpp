@@ -2,8 +2,8 @@
 // and the confirmation: only a zero error code is success, and a confirmation
 // without a readable answer is reversed at once.
 
-#include "clientlog.h"
 #include "fakerestclient.h"
+#include "logcapture.h"
 #include "probeclient.h"
 #include "unreadablecode.h"
 
@@ -45,7 +45,7 @@ QStringList trail(const FakeService &service) {
 }
 
 bool logged(const LogCapture &capture, Level::Value level, const QString &text) {
-    const LogLines lines = clientLines(capture);
+    const LogLines lines = capture.lines("clickpass");
     return std::find(lines.begin(), lines.end(), LogLine(level, text)) != lines.end();
 }
 

@@ -1,4 +1,4 @@
-#include "clientlog.h"
+#include "logcapture.h"
 #include "probeclient.h"
 #include "tillsettings.h"
 
@@ -40,7 +40,7 @@ TEST_F(Init, ReadsEveryKeyFromTheSettingsFile) {
     EXPECT_EQ(client.confirmMode, 0);
     EXPECT_EQ(client.getPaymentProvider(), 12);
     EXPECT_EQ(client.appliedConfirmMode, 2);
-    EXPECT_EQ(clientLines(capture),
+    EXPECT_EQ(capture.lines("clickpass"),
               (LogLines{{Level::DEBUG_INT, QStringLiteral("Режим подтверждения: выключен")}}));
 }
 
@@ -57,7 +57,7 @@ TEST_F(Init, WithoutAFileTakesTheDefaults) {
     EXPECT_EQ(client.confirmMode, 1);
     EXPECT_EQ(client.getPaymentProvider(), 64);
     EXPECT_EQ(client.appliedConfirmMode, 2);
-    EXPECT_EQ(clientLines(capture),
+    EXPECT_EQ(capture.lines("clickpass"),
               (LogLines{{Level::DEBUG_INT, QStringLiteral("Режим подтверждения: включен")}}));
 }
 
@@ -114,7 +114,7 @@ TEST_P(SettingsPermissions, WarnWhenOthersMayReadTheKey) {
     client.init();
 
     int warnings = 0;
-    for (const LogLine &line : clientLines(capture)) {
+    for (const LogLine &line : capture.lines("clickpass")) {
         EXPECT_FALSE(line.second.contains(QStringLiteral("file-secret")));
         if (line.first == Level::WARN_INT) {
             ++warnings;

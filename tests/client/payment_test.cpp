@@ -1,5 +1,5 @@
-#include "clientlog.h"
 #include "fakerestclient.h"
+#include "logcapture.h"
 #include "probeclient.h"
 
 #include "paymentprocessingrequest.h"
@@ -72,7 +72,7 @@ TEST_F(PaymentFlow, ConfirmationOnSwitchesOnceAndConfirmsEveryPayment) {
     EXPECT_EQ(second.data, paid(QStringLiteral("1002")));
     EXPECT_EQ(client.appliedConfirmMode, 1);
 
-    EXPECT_EQ(clientLines(capture),
+    EXPECT_EQ(capture.lines("clickpass"),
               (LogLines{{Level::INFO_INT, "Переключение режима подтверждения операции"},
                         {Level::INFO_INT, "Результат переключения: Успешно"},
                         {Level::DEBUG_INT, "Подтверждение операции: 1001"},
@@ -95,7 +95,7 @@ TEST_F(PaymentFlow, ConfirmationOffSwitchesOffOnceAndNeverConfirms) {
     EXPECT_EQ(first.paymentId, QStringLiteral("1001"));
     EXPECT_EQ(second.paymentId, QStringLiteral("1002"));
     EXPECT_TRUE(second.success);
-    EXPECT_EQ(clientLines(capture),
+    EXPECT_EQ(capture.lines("clickpass"),
               (LogLines{{Level::INFO_INT, "Переключение режима подтверждения операции"},
                         {Level::INFO_INT, "Результат переключения: "}}));
 }
@@ -152,7 +152,7 @@ TEST_F(PaymentFlow, FailedSwitchSendsNoPaymentAndIsRetriedNextTime) {
     EXPECT_EQ(failed.code, -9);
     EXPECT_EQ(failed.message, tr::Tr(QStringLiteral("undefined"), QStringLiteral("Сервис занят")));
     EXPECT_EQ(client.appliedConfirmMode, 2);
-    EXPECT_EQ(clientLines(capture),
+    EXPECT_EQ(capture.lines("clickpass"),
               (LogLines{{Level::INFO_INT, "Переключение режима подтверждения операции"},
                         {Level::ERROR_INT, "Сервер вернул сообщение об ошибке: Сервис занят"},
                         {Level::WARN_INT, "Ошибка при переключении режима подтверждения: Сервис "
@@ -174,7 +174,7 @@ TEST_F(PaymentFlow, SwitchInTransportFailureIsReturnedAsItCame) {
     const Interface::RequestResult failed = client.payment(paymentRequest());
     EXPECT_EQ(service.sent.size(), 1u);
     EXPECT_EQ(failed.message, text);
-    EXPECT_EQ(clientLines(capture).back(),
+    EXPECT_EQ(capture.lines("clickpass").back(),
               LogLine(Level::WARN_INT, "Ошибка при переключении режима подтверждения: Нет связи"));
 }
 
@@ -197,7 +197,7 @@ TEST_P(PaymentWithoutId, IsAnIncorrectAnswerAndIsNotConfirmed) {
     EXPECT_EQ(result.message, tr::Tr(QStringLiteral("requestIncorrectAnswer"),
                                      QStringLiteral("Некорректный ответ от сервера")));
     EXPECT_EQ(result.data, QJsonDocument::fromJson(GetParam().reply).object());
-    EXPECT_EQ(clientLines(capture).back(),
+    EXPECT_EQ(capture.lines("clickpass").back(),
               LogLine(Level::ERROR_INT, "Некорректный ответ от сервера"));
 }
 
@@ -233,7 +233,7 @@ TEST_F(PaymentFlow, PaymentInTransportFailureKeepsItsMessage) {
     EXPECT_EQ(service.sent.size(), 1u);
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.message, text);
-    EXPECT_EQ(clientLines(capture),
+    EXPECT_EQ(capture.lines("clickpass"),
               (LogLines{{Level::ERROR_INT, QStringLiteral("Превышено время ожидания")}}));
 }
 
@@ -267,7 +267,7 @@ TEST_F(PaymentFlow, FailedConfirmationReturnsItsOwnResultAndSendsNothingMore) {
     EXPECT_TRUE(result.paymentId.isEmpty()) << "nothing of the payment's reply";
     EXPECT_TRUE(result.cardType.isEmpty());
     EXPECT_FALSE(result.data.contains(QStringLiteral("payment_id")));
-    EXPECT_EQ(clientLines(capture).back(),
+    EXPECT_EQ(capture.lines("clickpass").back(),
               LogLine(Level::WARN_INT, "Ошибка при подтверждении операции: Не подтверждено"));
 }
 
@@ -278,7 +278,7 @@ TEST_F(PaymentFlow, ConfirmSendsNothingUnlessModeIsOn) {
         EXPECT_EQ(client.confirm(QStringLiteral("1")), Interface::RequestResult());
     }
     EXPECT_TRUE(service.sent.empty());
-    EXPECT_TRUE(clientLines(capture).empty());
+    EXPECT_TRUE(capture.lines("clickpass").empty());
 }
 
 TEST_F(PaymentFlow, SwitchOnceAppliedSendsNothing) {
@@ -286,7 +286,7 @@ TEST_F(PaymentFlow, SwitchOnceAppliedSendsNothing) {
     client.appliedConfirmMode = 0;
     EXPECT_EQ(client.switchConfirmMode(), Interface::RequestResult());
     EXPECT_TRUE(service.sent.empty());
-    EXPECT_TRUE(clientLines(capture).empty());
+    EXPECT_TRUE(capture.lines("clickpass").empty());
 }
 
 // payment reaches confirm through the virtual table.

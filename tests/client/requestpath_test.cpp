@@ -1,5 +1,5 @@
-#include "clientlog.h"
 #include "fakerestclient.h"
+#include "logcapture.h"
 #include "probeclient.h"
 
 #include "paymentprocessingrequest.h"
@@ -130,7 +130,7 @@ protected:
         EXPECT_EQ(result.code, 0);
         EXPECT_EQ(result.message, invalidSegment);
         EXPECT_TRUE(result.data.isEmpty());
-        const LogLines lines = clientLines(capture);
+        const LogLines lines = capture.lines("clickpass");
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back().first, Log4Qt::Level::ERROR_INT);
     }
@@ -160,7 +160,7 @@ TEST_P(DotSegment, AsServiceIdRefusesTheSwitchAndSoThePayment) {
     const Interface::RequestResult result = client.payment(request);
     EXPECT_TRUE(service.sent.empty());
     EXPECT_EQ(result.message, invalidSegment);
-    const LogLines lines = clientLines(capture);
+    const LogLines lines = capture.lines("clickpass");
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(),
               LogLine(Log4Qt::Level::WARN_INT,

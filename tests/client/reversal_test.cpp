@@ -1,5 +1,5 @@
-#include "clientlog.h"
 #include "fakerestclient.h"
+#include "logcapture.h"
 #include "probeclient.h"
 
 #include "paymentprocessingrequest.h"
@@ -34,7 +34,7 @@ TEST_F(Reversal, DeletesThePaymentAndPassesTheResultOnWhole) {
     EXPECT_EQ(result.data, QJsonDocument::fromJson(reply).object());
     EXPECT_EQ(result.paymentId, QStringLiteral("451"));
     EXPECT_EQ(result.cardType, QStringLiteral("card-a"));
-    EXPECT_TRUE(clientLines(capture).empty());
+    EXPECT_TRUE(capture.lines("clickpass").empty());
 }
 
 TEST_F(Reversal, RefusalComesBackAsSent) {
@@ -142,14 +142,14 @@ TEST_P(FailedRequest, ReversalWarnsWhichPaymentAndWhy) {
     PaymentProcessingRequest request;
     request.rrn = QStringLiteral("451");
     EXPECT_FALSE(client.cancel(request).success);
-    EXPECT_EQ(clientLines(capture),
+    EXPECT_EQ(capture.lines("clickpass"),
               expectedLines(QStringLiteral("Отмена платежа 451 не выполнена: %1")));
 }
 
 TEST_P(FailedRequest, FiscalDataWarnsWhichPaymentAndWhy) {
     script();
     EXPECT_FALSE(client.sendOfdData(QStringLiteral("451"), QStringLiteral("qr")));
-    EXPECT_EQ(clientLines(capture),
+    EXPECT_EQ(capture.lines("clickpass"),
               expectedLines(QStringLiteral("Фискальные данные платежа 451 не доставлены: %1")));
 }
 
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Reversal, DeliveredFiscalDataLogsNothing) {
     service.reply(QJsonObject{{QStringLiteral("error_code"), 0}});
     EXPECT_TRUE(client.sendOfdData(QStringLiteral("451"), QStringLiteral("qr")));
-    EXPECT_TRUE(clientLines(capture).empty());
+    EXPECT_TRUE(capture.lines("clickpass").empty());
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "clientlog.h"
 #include "fakerestclient.h"
+#include "logcapture.h"
 #include "probeclient.h"
 #include "unreadablecode.h"
 
@@ -44,7 +44,7 @@ TEST_F(Transport, SuccessfulReplyIsTakenWhole) {
     EXPECT_EQ(result.data, QJsonDocument::fromJson(reply).object());
     EXPECT_EQ(result.paymentId, QStringLiteral("4710"));
     EXPECT_EQ(result.cardType, QStringLiteral("card-a"));
-    EXPECT_TRUE(clientLines(capture).empty());
+    EXPECT_TRUE(capture.lines("clickpass").empty());
     EXPECT_EQ(service.clientsAlive, 0) << "the REST client outlived its request";
 }
 
@@ -58,7 +58,7 @@ TEST_F(Transport, TransportFailureKeepsTheClientsTextAndLogsNothing) {
     EXPECT_TRUE(result.data.isEmpty());
     EXPECT_TRUE(result.paymentId.isEmpty());
     EXPECT_TRUE(result.cardType.isEmpty());
-    EXPECT_TRUE(clientLines(capture).empty());
+    EXPECT_TRUE(capture.lines("clickpass").empty());
 }
 
 struct UnusableCase {
@@ -76,7 +76,7 @@ TEST_P(UnusableReply, IsAnIncorrectAnswer) {
     EXPECT_EQ(result.message, incorrectAnswer);
     EXPECT_TRUE(result.data.isEmpty());
     EXPECT_TRUE(result.paymentId.isEmpty());
-    EXPECT_EQ(clientLines(capture), (LogLines{{Level::ERROR_INT, noDataLine}}));
+    EXPECT_EQ(capture.lines("clickpass"), (LogLines{{Level::ERROR_INT, noDataLine}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,12 +108,12 @@ TEST_P(ErrorCode, DecidesSuccess) {
     EXPECT_EQ(result.paymentId, QStringLiteral("9"));
     if (c.success) {
         EXPECT_TRUE(result.message.isEmpty());
-        EXPECT_TRUE(clientLines(capture).empty());
+        EXPECT_TRUE(capture.lines("clickpass").empty());
     } else {
         EXPECT_EQ(result.message, tr::Tr(QStringLiteral("undefined"), QString::fromUtf8(c.note)));
         const QString line =
             QStringLiteral("Сервер вернул сообщение об ошибке: %1").arg(QString::fromUtf8(c.note));
-        EXPECT_EQ(clientLines(capture), (LogLines{{Level::ERROR_INT, line}}));
+        EXPECT_EQ(capture.lines("clickpass"), (LogLines{{Level::ERROR_INT, line}}));
     }
 }
 
@@ -164,13 +164,13 @@ TEST_P(HttpErrorStatus, CarriesTheServicesRefusalOrStaysATransportFailure) {
         EXPECT_EQ(result.message, httpText);
         EXPECT_TRUE(result.data.isEmpty());
         EXPECT_TRUE(result.paymentId.isEmpty());
-        EXPECT_TRUE(clientLines(capture).empty());
+        EXPECT_TRUE(capture.lines("clickpass").empty());
     } else {
         const QString note = QString::fromUtf8(c.note);
         EXPECT_EQ(result.message, tr::Tr(QStringLiteral("undefined"), note));
         EXPECT_EQ(result.data, QJsonDocument::fromJson(c.body).object());
         EXPECT_EQ(result.paymentId, QStringLiteral("9"));
-        EXPECT_EQ(clientLines(capture),
+        EXPECT_EQ(capture.lines("clickpass"),
                   (LogLines{{Level::ERROR_INT,
                              QStringLiteral("Сервер вернул сообщение об ошибке: %1").arg(note)}}));
     }

@@ -63,7 +63,7 @@ TEST_P(Cancel, AnswerCarriesTheReversalResult) {
     EXPECT_EQ(additional.value("rrn").userType(), int(QMetaType::QString));
     EXPECT_EQ(additional.value("rrn").toString(), "9001");
     EXPECT_EQ(additional.value("valutCode").userType(), int(QMetaType::Int));
-    EXPECT_EQ(processingLines(), std::vector<Line>({info("Отмена операции: 451")}));
+    EXPECT_EQ(capture.lines("clickpassprocessing"), LogLines({info("Отмена операции: 451")}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, Cancel, ::testing::Bool(),
@@ -79,8 +79,8 @@ TEST_P(PaymentOfOtherType, IsAnsweredByTheReversal) {
 
     const PaymentProcessingRequest request = reversalOf("451", GetParam());
     const PaymentProcessingAnswer byPayment = processing.payment(request);
-    EXPECT_EQ(processingLines(),
-              std::vector<Line>({info("Оплата на сумму 123.45"), info("Отмена операции: 451")}));
+    EXPECT_EQ(capture.lines("clickpassprocessing"),
+              LogLines({info("Оплата на сумму 123.45"), info("Отмена операции: 451")}));
     const PaymentProcessingAnswer byCancel = processing.cancel(request);
     EXPECT_EQ(byPayment, byCancel);
     EXPECT_EQ(byPayment.getTerminalId(), byCancel.getTerminalId());
@@ -95,7 +95,7 @@ TEST_F(Cancel, EmptyRrnIsPassedOn) {
     EXPECT_CALL(*client, cancel(Field(&PaymentProcessingRequest::rrn, QString())))
         .WillOnce(Return(reversalResult(false)));
     EXPECT_FALSE(processing.cancel(reversalOf(QString())).isSuccess());
-    EXPECT_EQ(processingLines(), std::vector<Line>({info("Отмена операции: ")}));
+    EXPECT_EQ(capture.lines("clickpassprocessing"), LogLines({info("Отмена операции: ")}));
 }
 
 } // namespace

@@ -53,10 +53,10 @@ TEST_P(EnqueuedMessage, IsReadAndHandedToTheClient) {
     const bool sent = processing.sendEnqueuedMessage(c.message);
 
     EXPECT_EQ(sent, c.delivered && clientAnswer);
-    std::vector<Line> lines{info("Отправка сообщения из очереди")};
+    LogLines lines{info("Отправка сообщения из очереди")};
     if (!c.delivered)
         lines.push_back(error("Неизвестный тип сообщения"));
-    EXPECT_EQ(processingLines(), lines);
+    EXPECT_EQ(capture.lines("clickpassprocessing"), lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(

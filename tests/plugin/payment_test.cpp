@@ -78,7 +78,7 @@ TEST_F(Payment, SuccessFillsTheAnswerFromTheResult) {
     EXPECT_EQ(answer.getTerminalId(), "77");
     EXPECT_TRUE(answer.getMessage().isEmpty());
     EXPECT_EQ(answer.getCode(), 0);
-    EXPECT_EQ(processingLines(), std::vector<Line>({info("Оплата на сумму 123.45")}));
+    EXPECT_EQ(capture.lines("clickpassprocessing"), LogLines({info("Оплата на сумму 123.45")}));
 }
 
 TEST_F(Payment, FailureKeepsRrnAndCardNumberEmptyButFillsTheRest) {
@@ -185,8 +185,8 @@ TEST_P(PaymentAmount, IsLoggedWithTwoDecimals) {
     EXPECT_CALL(*client, getPaymentProvider()).WillOnce(Return(64));
 
     processing.payment(request);
-    EXPECT_EQ(processingLines(),
-              std::vector<Line>({info(QString("Оплата на сумму %1").arg(GetParam().text))}));
+    EXPECT_EQ(capture.lines("clickpassprocessing"),
+              LogLines({info(QString("Оплата на сумму %1").arg(GetParam().text))}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

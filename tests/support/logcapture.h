@@ -6,7 +6,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
+
+using LogLine = std::pair<Log4Qt::Level::Value, QString>;
+using LogLines = std::vector<LogLine>;
 
 // Records every log event while it lives.
 class LogCapture : public Log4Qt::Appender {
@@ -24,6 +28,15 @@ public:
         for (const auto &event : events) {
             if (loggerName.isEmpty() || event.loggerName == loggerName)
                 out << event.message;
+        }
+        return out;
+    }
+    // (level, message) of every line of one logger, in order.
+    LogLines lines(const QString &loggerName) const {
+        LogLines out;
+        for (const auto &event : events) {
+            if (event.loggerName == loggerName)
+                out.emplace_back(event.level.toInt(), event.message);
         }
         return out;
     }
