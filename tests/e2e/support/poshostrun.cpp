@@ -7,24 +7,45 @@
 
 namespace e2e {
 
+namespace {
+
+constexpr int startTimeoutMs = 10000;
+constexpr int runTimeoutMs = 30000;
+
+} // namespace
+
 std::optional<QJsonObject> PosHostRun::json() const {
-    return parseObject(standardOutput.split('\n').value(0));
+    return parseObject(standardOutput);
 }
 
-PosHostRun runPosHost(const QStringList &arguments, int timeoutMs,
-                      const QByteArray &standardInput) {
+QList<QByteArray> PosHostRun::lines() const {
+    QList<QByteArray> all = standardOutput.split('\n');
+    if (!all.isEmpty() && all.last().isEmpty())
+        all.removeLast();
+    return all;
+}
+
+QProcessEnvironment environmentWithoutDisplay() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        environment.remove(name);
+    return environment;
+}
+
+PosHostRun runPosHost(const QStringList &arguments, const QByteArray &standardInput) {
     PosHostRun run;
     QProcess process;
+    process.setProcessEnvironment(environmentWithoutDisplay());
     process.start(posHostExecutable(), arguments);
-    if (!process.waitForStarted(10000))
+    if (!process.waitForStarted(startTimeoutMs))
         return run;
     process.write(standardInput);
     process.closeWriteChannel();
-    if (!process.waitForFinished(timeoutMs)) {
+    if (!process.waitForFinished(runTimeoutMs)) {
         process.kill();
         process.waitForFinished(5000);
-    } else {
-        run.finished = process.exitStatus() == QProcess::NormalExit;
+    } else if (process.exitStatus() == QProcess::NormalExit) {
+        run.finished = true;
         run.exitCode = process.exitCode();
     }
     run.standardOutput = process.readAllStandardOutput();
@@ -32,9 +53,8 @@ PosHostRun runPosHost(const QStringList &arguments, int timeoutMs,
     return run;
 }
 
-PosHostRun runPosHostWithPlugin(const QString &root, const QStringList &arguments, int timeoutMs) {
-    return runPosHost(QStringList{"--plugin", pluginLibrary(), "--root", root} << arguments,
-                      timeoutMs);
+PosHostRun runPosHostWithPlugin(const QString &root, const QStringList &arguments) {
+    return runPosHost(QStringList{"--plugin", pluginLibrary(), "--root", root} << arguments);
 }
 
 } // namespace e2e

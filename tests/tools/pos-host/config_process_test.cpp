@@ -1,4 +1,4 @@
-#include "poshostrun.h"
+#include "hostrun.h"
 #include "tillroot.h"
 
 #include <QJsonArray>
@@ -18,8 +18,8 @@ protected:
 
     QString settingsPath() const { return root.settingsPath(); }
 
-    HostRun config(const QStringList &more = {}) {
-        return runPosHost(QStringList{"--root", root.path(), "config"} + more);
+    PosHostRun config(const QStringList &more = {}) {
+        return runToEnd(QStringList{"--root", root.path(), "config"} + more);
     }
 
     TillRoot root;
@@ -31,14 +31,15 @@ const QByteArray kGoodSettings = "[Main]\nurl=https://pay.example/v2/merchant/\n
 TEST_F(PosHostConfig, AGoodFileExitsWithZero) {
     writeSettings(kGoodSettings, 0600);
 
-    const HostRun run = config();
+    const PosHostRun run = config();
 
-    EXPECT_EQ(run.exitCode, 0) << run.out.toStdString();
-    EXPECT_TRUE(run.out.startsWith("Settings file: " + settingsPath().toUtf8() + "\n"));
-    EXPECT_TRUE(run.out.contains("secretKey        file     set, 13 characters"));
-    EXPECT_TRUE(run.out.endsWith("\nNo warnings.\n")) << run.out.toStdString();
-    EXPECT_FALSE(run.out.contains("SECRET"));
-    EXPECT_TRUE(run.err.isEmpty());
+    EXPECT_EQ(run.exitCode, 0) << run.standardOutput.toStdString();
+    EXPECT_TRUE(run.standardOutput.startsWith("Settings file: " + settingsPath().toUtf8() + "\n"));
+    EXPECT_TRUE(run.standardOutput.contains("secretKey        file     set, 13 characters"));
+    EXPECT_TRUE(run.standardOutput.endsWith("\nNo warnings.\n"))
+        << run.standardOutput.toStdString();
+    EXPECT_FALSE(run.standardOutput.contains("SECRET"));
+    EXPECT_TRUE(run.standardError.isEmpty());
 }
 
 TEST_F(PosHostConfig, MistakesExitWithOneAndJsonNamesThem) {
@@ -46,44 +47,45 @@ TEST_F(PosHostConfig, MistakesExitWithOneAndJsonNamesThem) {
     settings.replace("secretKey=", "secretkey=");
     writeSettings(settings + "timeout=ten\n", 0644);
 
-    const HostRun run = config({"--json"});
+    const PosHostRun run = config({"--json"});
 
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_EQ(run.lines().size(), 1);
-    const QJsonObject json = run.json();
+    const QJsonObject json = run.json().value_or(QJsonObject());
     EXPECT_EQ(json.value("ok"), false);
     EXPECT_EQ(json.value("file").toObject().value("mode"), "0644");
     QStringList kinds;
     for (const QJsonValue &warning : json.value("warnings").toArray())
         kinds << warning.toObject().value("kind").toString();
     EXPECT_EQ(kinds, QStringList({"readableByOthers", "defaultUsed", "unknownKey", "emptyValue"}));
-    EXPECT_FALSE(run.out.contains("SECRET"));
+    EXPECT_FALSE(run.standardOutput.contains("SECRET"));
 }
 
 // The check reads the file itself: a plugin that cannot be loaded does not matter.
 TEST_F(PosHostConfig, LoadsNoPlugin) {
     writeSettings(kGoodSettings, 0600);
 
-    const HostRun run =
-        runPosHost({"--plugin", "/nonexistent/libclickpass.so", "--root", root.path(), "config"});
+    const PosHostRun run =
+        runToEnd({"--plugin", "/nonexistent/libclickpass.so", "--root", root.path(), "config"});
 
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
 }
 
 TEST_F(PosHostConfig, NoFileExitsWithOne) {
-    const HostRun run = config();
+    const PosHostRun run = config();
 
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.out.contains("  does not exist\n"));
-    EXPECT_TRUE(run.out.contains("the file does not exist: every key takes its default"));
+    EXPECT_TRUE(run.standardOutput.contains("  does not exist\n"));
+    EXPECT_TRUE(
+        run.standardOutput.contains("the file does not exist: every key takes its default"));
 }
 
 TEST(PosHostConfigRoot, ARootThatIsNoDirectoryIsAUsageError) {
-    const HostRun run = runPosHost({"--root", "/nonexistent/root", "config"});
+    const PosHostRun run = runToEnd({"--root", "/nonexistent/root", "config"});
 
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(run.err.contains("--root is not a directory"));
-    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.standardError.contains("--root is not a directory"));
+    EXPECT_TRUE(run.standardOutput.isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,8 @@
-#include "poshostrun.h"
+#include "executables.h"
+#include "hostrun.h"
 #include "screenshotsearch.h"
 #include "testimage.h"
+#include "tillroot.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,10 +30,11 @@ void PrintTo(const UsageCase &testCase, std::ostream *os) {
 class PosHostUsage : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(PosHostUsage, ExitsWithTwoAndSaysWhy) {
-    const HostRun run = runPosHost(GetParam().arguments);
+    const PosHostRun run = runToEnd(GetParam().arguments);
     EXPECT_EQ(run.exitCode, 2);
-    EXPECT_TRUE(run.err.contains(GetParam().errorPart)) << run.err.toStdString();
-    EXPECT_TRUE(run.out.isEmpty()) << run.out.toStdString();
+    EXPECT_TRUE(run.standardError.contains(GetParam().errorPart))
+        << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardOutput.isEmpty()) << run.standardOutput.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -64,33 +67,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(PosHost, HelpGoesToStandardOutputAndListsTheCommands) {
-    const HostRun run = runPosHost({"--help"});
+    const PosHostRun run = runToEnd({"--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.out.startsWith("Usage: pos-host [options] COMMAND [OPTIONS]\n"))
-        << run.out.toStdString();
+    EXPECT_TRUE(run.standardOutput.startsWith("Usage: pos-host [options] COMMAND [OPTIONS]\n"))
+        << run.standardOutput.toStdString();
     for (const char *command : {"info", "dialog", "pay", "cancel", "send-ofd", "session", "config"})
-        EXPECT_TRUE(run.out.contains(QByteArray("\n  ") + command + " ")) << command;
-    EXPECT_TRUE(run.err.isEmpty());
+        EXPECT_TRUE(run.standardOutput.contains(QByteArray("\n  ") + command + " ")) << command;
+    EXPECT_TRUE(run.standardError.isEmpty());
 }
 
 TEST(PosHost, HelpOfACommandShowsItsOwnOptions) {
-    const HostRun run = runPosHost({"pay", "--help"});
+    const PosHostRun run = runToEnd({"pay", "--help"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.out.startsWith("Usage: pos-host [options] pay\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.standardOutput.startsWith("Usage: pos-host [options] pay\n"))
+        << run.standardOutput.toStdString();
     for (const char *option : {"--sum <MINOR_UNITS>", "--token <TEXT>", "--cashbox <CODE>",
                                "--rrn <ID>", "--valut <N>", "--type <N>", "--root <DIR>"})
-        EXPECT_TRUE(run.out.contains(option)) << option;
-    EXPECT_FALSE(run.out.contains("--qr"));
-    EXPECT_FALSE(run.out.contains("--json"));
+        EXPECT_TRUE(run.standardOutput.contains(option)) << option;
+    EXPECT_FALSE(run.standardOutput.contains("--qr"));
+    EXPECT_FALSE(run.standardOutput.contains("--json"));
 }
 
 TEST(PosHost, VersionIsTheProjectVersionAndInfoShowsIt) {
-    const HostRun version = runPosHost({"--version"});
+    const PosHostRun version = runToEnd({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out, QByteArray("pos-host " POSHOST_VERSION "\n"));
+    EXPECT_EQ(version.standardOutput, QByteArray("pos-host " POSHOST_VERSION "\n"));
 
-    const HostRun info = runPosHost(withFake({"info"}));
-    EXPECT_EQ(info.json().value("posHostVersion"), POSHOST_VERSION);
+    const PosHostRun info = runToEnd(withFake({"info"}));
+    EXPECT_EQ(info.json().value_or(QJsonObject()).value("posHostVersion"), POSHOST_VERSION);
 }
 
 // Whatever lands where it does not belong is a mistake that is never printed.
@@ -104,22 +108,22 @@ TEST(PosHost, ATokenTypedInTheWrongPlaceIsNeverPrinted) {
           QStringList{"pay", "--sum", token, "--token", "t", "--cashbox", "K"},
           QStringList{"cancel", "--rrn", "1", "--token", token}, QStringList{token},
           QStringList{"--" + token + "=1", "info"}, QStringList{"config", "--json=" + token}}) {
-        const HostRun run = runPosHost(withFake(arguments));
+        const PosHostRun run = runToEnd(withFake(arguments));
         EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
-        EXPECT_FALSE(run.err.isEmpty());
-        EXPECT_FALSE(run.err.contains("SECRET")) << run.err.toStdString();
-        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_FALSE(run.standardError.isEmpty());
+        EXPECT_FALSE(run.standardError.contains("SECRET")) << run.standardError.toStdString();
+        EXPECT_TRUE(run.standardOutput.isEmpty());
     }
 }
 
 TEST(PosHost, PaymentAnswerIsOneUtf8JsonLineAndTheTokenIsNeverPrinted) {
-    const HostRun run =
-        runPosHost(withFake({"--log-level", "debug", "pay", "--sum", "12345", "--token",
-                             "tok-SECRET-4242", "--cashbox", "K1", "--valut", "860"}));
+    const PosHostRun run =
+        runToEnd(withFake({"--log-level", "debug", "pay", "--sum", "12345", "--token",
+                           "tok-SECRET-4242", "--cashbox", "K1", "--valut", "860"}));
 
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     ASSERT_EQ(run.lines().size(), 1);
-    const QJsonObject answer = run.json();
+    const QJsonObject answer = run.json().value_or(QJsonObject());
     EXPECT_EQ(answer.value("success"), true);
     EXPECT_EQ(answer.value("rrn"), "fake-1");
     const QJsonObject info = answer.value("additionalInfo").toObject();
@@ -128,9 +132,9 @@ TEST(PosHost, PaymentAnswerIsOneUtf8JsonLineAndTheTokenIsNeverPrinted) {
     EXPECT_EQ(info.value("cashbox"), "K1");
     EXPECT_EQ(info.value("type"), 1);
     EXPECT_TRUE(info.value("phone").isNull());
-    EXPECT_TRUE(run.out.contains(QString("Оплачено, спасибо").toUtf8()));
-    EXPECT_FALSE(run.out.contains("SECRET"));
-    EXPECT_FALSE(run.err.contains("SECRET"));
+    EXPECT_TRUE(run.standardOutput.contains(QString("Оплачено, спасибо").toUtf8()));
+    EXPECT_FALSE(run.standardOutput.contains("SECRET"));
+    EXPECT_FALSE(run.standardError.contains("SECRET"));
 }
 
 struct OutcomeCase {
@@ -148,9 +152,10 @@ void PrintTo(const OutcomeCase &testCase, std::ostream *os) {
 class PosHostOutcome : public ::testing::TestWithParam<OutcomeCase> {};
 
 TEST_P(PosHostOutcome, ExitStatusFollowsTheAnswer) {
-    const HostRun run = runPosHost(withFake(GetParam().arguments));
-    EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.err.toStdString();
-    EXPECT_EQ(run.json().value(GetParam().member), GetParam().value) << run.out.toStdString();
+    const PosHostRun run = runToEnd(withFake(GetParam().arguments));
+    EXPECT_EQ(run.exitCode, GetParam().exitCode) << run.standardError.toStdString();
+    EXPECT_EQ(run.json().value_or(QJsonObject()).value(GetParam().member), GetParam().value)
+        << run.standardOutput.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,41 +186,41 @@ protected:
         ASSERT_TRUE(root.isValid());
         picture = root.filePath("picture.png");
         ASSERT_TRUE(writePatternPicture(picture, 200, 150));
-        QFile settings(root.filePath("fake.conf"));
-        ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
-        settings.write("[Main]\nterminal=T-42\nimage=" + picture.toUtf8() + "\n");
+        ASSERT_FALSE(
+            root.writeFile("fake.conf", "[Main]\nterminal=T-42\nimage=" + picture.toUtf8() + "\n")
+                .isEmpty());
     }
 
     QStringList withRoot(const QStringList &arguments) {
         return withFake(QStringList{"--root", root.path()} + arguments);
     }
 
-    QTemporaryDir root;
+    TillRoot root;
     QString picture;
 };
 
 // A payment request of another type names the payment it concerns, as the host sends it.
 TEST(PosHost, PayOfAnotherTypeHandsTheRrnToThePlugin) {
-    const HostRun run = runPosHost(withFake(
+    const PosHostRun run = runToEnd(withFake(
         {"pay", "--sum", "500", "--token", "t", "--cashbox", "K", "--type", "3", "--rrn", "4710"}));
 
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QJsonObject info = run.json().value("additionalInfo").toObject();
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QJsonObject info = run.json().value_or(QJsonObject()).value("additionalInfo").toObject();
     EXPECT_EQ(info.value("type"), 3);
     EXPECT_EQ(info.value("rrn"), "4710");
 }
 
 TEST_F(PosHostWithRoot, PluginReadsItsSettingsBelowTheRoot) {
     const QStringList pay{"pay", "--sum", "1", "--token", "t", "--cashbox", "K"};
-    EXPECT_EQ(runPosHost(withRoot(pay)).json().value("terminalId"), "T-42");
-    EXPECT_EQ(runPosHost(withFake(pay)).json().value("terminalId"), "");
+    EXPECT_EQ(runToEnd(withRoot(pay)).json().value_or(QJsonObject()).value("terminalId"), "T-42");
+    EXPECT_EQ(runToEnd(withFake(pay)).json().value_or(QJsonObject()).value("terminalId"), "");
 }
 
 TEST_F(PosHostWithRoot, InfoDescribesThePlugin) {
-    const HostRun run = runPosHost(withRoot({"info"}));
+    const PosHostRun run = runToEnd(withRoot({"info"}));
 
     EXPECT_EQ(run.exitCode, 0);
-    const QJsonObject info = run.json();
+    const QJsonObject info = run.json().value_or(QJsonObject());
     EXPECT_EQ(info.value("iid"), "FakePayment");
     EXPECT_EQ(info.value("className"), "FakePaymentPlugin");
     EXPECT_EQ(info.value("paymentTypes"), QJsonArray({1, 3}));
@@ -243,12 +248,14 @@ class PosHostLogLevel : public PosHostWithRoot,
 TEST_P(PosHostLogLevel, PluginLinesGoToStandardErrorAtTheChosenLevel) {
     const QStringList level =
         GetParam().level[0] ? QStringList{"--log-level", GetParam().level} : QStringList{};
-    const HostRun run = runPosHost(withRoot(level + QStringList{"info"}));
+    const PosHostRun run = runToEnd(withRoot(level + QStringList{"info"}));
 
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.err.contains("fake debug line"), GetParam().debugShown) << run.err.toStdString();
-    EXPECT_EQ(run.err.contains("fake info line"), GetParam().infoShown) << run.err.toStdString();
-    EXPECT_FALSE(run.out.contains(" line"));
+    EXPECT_EQ(run.standardError.contains("fake debug line"), GetParam().debugShown)
+        << run.standardError.toStdString();
+    EXPECT_EQ(run.standardError.contains("fake info line"), GetParam().infoShown)
+        << run.standardError.toStdString();
+    EXPECT_FALSE(run.standardOutput.contains(" line"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, PosHostLogLevel,
@@ -262,10 +269,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, PosHostLogLevel,
 
 TEST_F(PosHostWithRoot, ScreenshotIsAPngThatShowsThePicture) {
     const QString shot = root.filePath("dialog.png");
-    const HostRun run = runPosHost(withRoot({"dialog", "--screenshot", shot}));
+    const PosHostRun run = runToEnd(withRoot({"dialog", "--screenshot", shot}));
 
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
-    EXPECT_EQ(run.json().value("screenshot"), shot);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_EQ(run.json().value_or(QJsonObject()).value("screenshot"), shot);
     QFile file(shot);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.read(8).startsWith("\x89PNG\r\n\x1a\n"));
@@ -289,11 +296,11 @@ TEST(PosHostSession, OneAnswerLinePerInputLineInOrder) {
                              "{\"op\":\"info\"}\n"
                              "{\"op\":\"pay\",\"sum\":5,\"token\":\"tok-SECRET-2\",\"cashbox\":"
                              "\"K\"}";
-    const HostRun run = runPosHost(withFake({"session"}), input);
+    const PosHostRun run = runToEnd(withFake({"session"}), input);
 
-    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     const QList<QByteArray> lines = run.lines();
-    ASSERT_EQ(lines.size(), 7) << run.out.toStdString();
+    ASSERT_EQ(lines.size(), 7) << run.standardOutput.toStdString();
     auto line = [&](int index) { return QJsonDocument::fromJson(lines.at(index)).object(); };
     EXPECT_EQ(line(0).value("rrn"), "fake-1");
     EXPECT_EQ(line(0).value("id"), 1);
@@ -305,14 +312,14 @@ TEST(PosHostSession, OneAnswerLinePerInputLineInOrder) {
     EXPECT_EQ(line(5).value("iid"), "FakePayment");
     // The same processing object serves the whole session.
     EXPECT_EQ(line(6).value("rrn"), "fake-2");
-    EXPECT_FALSE(run.out.contains("SECRET"));
-    EXPECT_FALSE(run.err.contains("SECRET"));
+    EXPECT_FALSE(run.standardOutput.contains("SECRET"));
+    EXPECT_FALSE(run.standardError.contains("SECRET"));
 }
 
 TEST(PosHostSession, EachAnswerIsFlushedBeforeTheNextLineIsRead) {
     QProcess process;
-    process.setProcessEnvironment(environmentWithoutDisplay());
-    process.start(POSHOST_BINARY, withFake({"session"}));
+    process.setProcessEnvironment(e2e::environmentWithoutDisplay());
+    process.start(e2e::posHostExecutable(), withFake({"session"}));
     ASSERT_TRUE(process.waitForStarted(5000));
 
     process.write("{\"op\":\"cancel\",\"rrn\":\"1\",\"id\":\"first\"}\n");
@@ -344,10 +351,10 @@ protected:
 };
 
 TEST_F(PosHostRealPlugin, InfoShowsTheClickPassPlugin) {
-    const HostRun run = runPosHost({"--root", root.path(), "--log-level", "off", "info"});
+    const PosHostRun run = runToEnd({"--root", root.path(), "--log-level", "off", "info"});
 
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
-    const QJsonObject info = run.json();
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QJsonObject info = run.json().value_or(QJsonObject());
     EXPECT_EQ(info.value("iid"), "ClickPass");
     EXPECT_EQ(info.value("className"), "ClickPass");
     EXPECT_EQ(info.value("paymentTypes"), QJsonArray({1, 3}));
@@ -371,10 +378,10 @@ TEST_F(PosHostRealPlugin, InfoShowsTheClickPassPlugin) {
 
 TEST_F(PosHostRealPlugin, ScreenshotShowsTheScanPicture) {
     const QString shot = root.filePath("dialog.png");
-    const HostRun run = runPosHost({"--root", root.path(), "--log-level", "off", "dialog",
-                                    "--screenshot", shot, "--sum", "12345", "--cashbox", "K1"});
+    const PosHostRun run = runToEnd({"--root", root.path(), "--log-level", "off", "dialog",
+                                     "--screenshot", shot, "--sum", "12345", "--cashbox", "K1"});
 
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     const QImage image(shot);
     ASSERT_FALSE(image.isNull());
     EXPECT_GT(image.width(), 453);
