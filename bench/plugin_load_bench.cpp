@@ -35,7 +35,7 @@ void LoadToFirstAnswer(benchmark::State &state) {
     }
     const QString library = e2e::pluginLibrary();
     for (auto _ : state) {
-        auto plugin = std::make_unique<bench::LoadedPlugin>(library);
+        auto plugin = std::make_unique<poshost::LoadedPlugin>(library);
         if (!plugin->processing()) {
             state.SkipWithError(plugin->error().toUtf8().constData());
             break;

@@ -15,7 +15,7 @@ PaymentSetup::PaymentSetup() {
         problem = QStringLiteral("cannot write the settings");
         return;
     }
-    plugin = std::make_unique<LoadedPlugin>(e2e::pluginLibrary());
+    plugin = std::make_unique<poshost::LoadedPlugin>(e2e::pluginLibrary());
     if (!plugin->processing()) {
         problem = plugin->error();
         return;

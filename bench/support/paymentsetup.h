@@ -32,7 +32,7 @@ public:
 private:
     e2e::SandboxProcess sandbox;
     std::unique_ptr<TillConfig> till;
-    std::unique_ptr<LoadedPlugin> plugin;
+    std::unique_ptr<poshost::LoadedPlugin> plugin;
     std::unique_ptr<CurlBaseline> baseline;
     QString problem;
 };
