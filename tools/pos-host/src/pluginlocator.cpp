@@ -1,5 +1,7 @@
 #include "pluginlocator.h"
 
+#include "tilllayout.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -7,7 +9,7 @@ namespace poshost {
 
 namespace {
 const QString kPluginFile = "libclickpass.so";
-const QString kTillPlugin = "/tillstore/cash/paysystems/clickpass/" + kPluginFile;
+const QString kTillPlugin = kTillPluginDirectory + "/" + kPluginFile;
 } // namespace
 
 QStringList defaultPluginCandidates(const QString &applicationDir, const QString &tillRoot) {

@@ -4,6 +4,7 @@
 #include "config.h"
 #include "iniparser.h"
 #include "rootedpath.h"
+#include "tilllayout.h"
 
 #include <QFile>
 
@@ -12,7 +13,7 @@
 namespace poshost {
 
 namespace {
-const QString kSettingsPath = "/tillstore/cash/paysystems/clickpass/clickpass.conf";
+const QString kSettingsPath = kTillPluginDirectory + "/clickpass.conf";
 }
 
 SettingsFile readSettingsFile(const QString &rootDirectory) {
