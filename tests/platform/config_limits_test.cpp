@@ -39,6 +39,24 @@ TEST(ConfigLimits, FifoIsAbsentAndDoesNotBlock) {
     EXPECT_EQ(config.getString(keyLookup, QStringLiteral("d")), QStringLiteral("d"));
 }
 
+// Even with a writer that has already delivered a whole settings file, a
+// FIFO is no settings file: what reaches it may come from anyone who can open it.
+TEST(ConfigLimits, FifoWithSettingsWaitingIsNotRead) {
+    TillRoot dir;
+    const QString fifo = dir.path() + QStringLiteral("/clickpass.conf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Both ends at once, so that the write does not wait for a reader.
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    const QByteArray settings = "[Main]\nk=from-the-fifo\n";
+    ASSERT_EQ(::write(writer, settings.constData(), size_t(settings.size())),
+              ssize_t(settings.size()));
+    Config config;
+    config.addFile(fifo, name);
+    ::close(writer);
+    EXPECT_EQ(config.getString(keyLookup, QStringLiteral("d")), QStringLiteral("d"));
+}
+
 qint64 addressSpaceInUse() {
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
