@@ -14,12 +14,16 @@
 
 namespace {
 
-const QByteArray paymentReply =
-    R"({"error_code":0,"error_note":"Платёж ожидает подтверждения","payment_id":"4710103925",)"
-    R"("card_type":"private","card_number":"860006******1234","phone_number":"998901234567"})";
+// A new payment id every time: the client takes no id twice.
+QByteArray paymentReply() {
+    static qint64 nextId = 4710103925;
+    return R"({"error_code":0,"error_note":"Платёж ожидает подтверждения","payment_id":")" +
+           QByteArray::number(nextId++) +
+           R"(","card_type":"private","card_number":"860006******1234","phone_number":"998901234567"})";
+}
 
 // Serialises what it is given, as a transport would, and answers with the
-// same typical reply every time.
+// same typical reply every time but for its id.
 class CannedRestClient : public RestClient {
 public:
     void setTimeout(int) override {}
@@ -40,7 +44,7 @@ public:
     }
     int getErrorStatus() const override { return 0; }
     tr::Tr getErrorText() const override { return tr::Tr(); }
-    QJsonDocument getReply() const override { return QJsonDocument::fromJson(paymentReply); }
+    QJsonDocument getReply() const override { return QJsonDocument::fromJson(paymentReply()); }
 
 private:
     static void consume(const QUrl &url, const QJsonDocument *body,

@@ -69,8 +69,25 @@ void sendOne(int selector, const QList<QByteArray> &replies) {
     checkTransportResult(result, script, replies.value(0));
 }
 
+// Anything but an absent, null or zero "error_code" refuses the payment.
+bool isRefusal(const QByteArray &reply) {
+    const QJsonValue code = parseJsonUnchecked(reply).object().value(QStringLiteral("error_code"));
+    if (code.isUndefined() || code.isNull())
+        return false;
+    if (code.isDouble())
+        return code.toDouble() != 0.0;
+    return code.toString() != QLatin1String("0");
+}
+
+// The payment id that the last segment of a reversal's path names.
+QString reversedId(const SentExchange &sent) {
+    const QString path = sent.url.path(QUrl::FullyEncoded);
+    return QUrl::fromPercentEncoding(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).toLatin1());
+}
+
 // A payment the host is told succeeded must carry an id and, with confirmation
-// on, must have been confirmed under that id.
+// on, must have been confirmed under that id. A refused payment is never
+// confirmed, and a reversal only ever undoes the payment just confirmed.
 void payOnce(bool confirmationOn, const QList<QByteArray> &replies) {
     ScriptedExchanges script(replies);
     FuzzProcessing till(confirmationOn);
@@ -82,12 +99,23 @@ void payOnce(bool confirmationOn, const QList<QByteArray> &replies) {
     request.cashboxCode = QStringLiteral("K1");
     const PaymentProcessingAnswer answer = till.processing.payment(request);
     int confirmations = 0;
-    for (const SentExchange &sent : script.sent) {
-        if (sent.url.path().endsWith(QLatin1String("/click_pass/confirm")))
+    QByteArray paymentReply;
+    QString confirmedId;
+    for (int i = 0; i < script.sent.size(); ++i) {
+        const SentExchange &sent = script.sent.at(i);
+        if (sent.url.path().endsWith(QLatin1String("/click_pass/payment"))) {
+            paymentReply = replies.value(i);
+        } else if (sent.url.path().endsWith(QLatin1String("/click_pass/confirm"))) {
             ++confirmations;
-        else if (sent.url.path().contains(QLatin1String("/payment/reversal/")) &&
-                 confirmations == 0)
-            violated("a payment is reversed only after its confirmation got no answer");
+            confirmedId = sent.body.object().value(QStringLiteral("payment_id")).toString();
+            if (isRefusal(paymentReply))
+                violated("a refused payment is never confirmed");
+        } else if (sent.url.path().contains(QLatin1String("/payment/reversal/"))) {
+            if (confirmations == 0)
+                violated("a payment is reversed only after its confirmation got no answer");
+            if (reversedId(sent) != confirmedId)
+                violated("a reversal undoes the payment just confirmed and no other");
+        }
     }
     if (confirmations > 1)
         violated("a payment is confirmed at most once");

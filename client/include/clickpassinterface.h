@@ -1,6 +1,7 @@
 #pragma once
 
 #include "paymentprocessingrequest.h"
+#include "recentpaymentids.h"
 #include "tr.h"
 
 #include <QJsonObject>
@@ -35,8 +36,11 @@ public:
         QJsonObject data;
         QString paymentId;
         QString cardType;
+        // The REST client reported the exchange as failed (an HTTP error
+        // status among others), even when a refusal could be read from it.
+        bool exchangeFailed = false;
 
-        // cardType takes no part.
+        // cardType and exchangeFailed take no part.
         bool operator==(const RequestResult &other) const;
         bool operator!=(const RequestResult &other) const { return !(*this == other); }
     };
@@ -70,6 +74,9 @@ protected:
     QString merchantUserId;
     int paymentProvider;
     Log4Qt::Logger *logger;
+
+private:
+    RecentPaymentIds issuedPaymentIds;
 };
 
 } // namespace clickpass

@@ -3,6 +3,7 @@
 #include "amounttext.h"
 
 #include "pathsegment.h"
+#include "repeatedpaymentid.h"
 #include "replyreading.h"
 #include "unconfirmedpayment.h"
 
@@ -33,12 +34,18 @@ Interface::RequestResult Interface::payment(const PaymentProcessingRequest &requ
         return paid;
     }
 
-    // Runs for a refused payment too: what carries an id may still wait for confirmation.
+    if (!issuedPaymentIds.remember(paid.paymentId))
+        return repeatedPaymentIdResult(paid, logger);
+    // A refusal moves no money, whatever id it carries: the host is told so.
+    if (!paid.success)
+        return paid;
+
     const RequestResult confirmed = confirm(paid.paymentId);
     if (!confirmed.success) {
         logger->warn(QStringLiteral("Ошибка при подтверждении операции: %1"),
                      confirmed.message.ru());
-        // Never confirmed twice: a lost answer is undone instead.
+        // Never confirmed twice: an unsettled answer is undone instead, and
+        // only ever for the payment of this call.
         if (isOutcomeUnknown(confirmed))
             return reverseUnconfirmedPayment(*this, paid.paymentId, logger);
         return confirmed;

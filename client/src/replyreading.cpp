@@ -15,8 +15,9 @@ namespace clickpass {
 
 namespace {
 
-// Beyond this a double no longer holds every whole number exactly.
-constexpr qint64 largestExactInteger = Q_INT64_C(9007199254740992);
+// 2^53: from here on a double no longer holds every whole number exactly, so
+// a larger id may already have been rounded to a neighbour.
+constexpr qint64 firstInexactInteger = Q_INT64_C(9007199254740992);
 
 bool isControlCharacter(QChar c) {
     const ushort unit = c.unicode();
@@ -64,10 +65,11 @@ Interface::RequestResult readRequestResult(const RestClient &client, Log4Qt::Log
         if (code != 0) {
             result = refusal(reply, code, logger);
             takeReplyMembers(result, reply);
-            return result;
+        } else {
+            result.success = false;
+            result.message = client.getErrorText();
         }
-        result.success = false;
-        result.message = client.getErrorText();
+        result.exchangeFailed = true;
         return result;
     }
 
@@ -85,7 +87,9 @@ Interface::RequestResult readRequestResult(const RestClient &client, Log4Qt::Log
 }
 
 bool isOutcomeUnknown(const Interface::RequestResult &result) {
-    return !result.success && result.code == 0;
+    if (result.success)
+        return false;
+    return result.code == 0 || result.code == unreadableErrorCode || result.exchangeFailed;
 }
 
 int readErrorCode(const QJsonValue &value) {
@@ -125,12 +129,12 @@ QString readPaymentId(const QJsonValue &value) {
     const QVariant number = value.toVariant();
     if (number.type() == QVariant::LongLong) {
         const qint64 whole = number.toLongLong();
-        if (whole < 0 || whole > largestExactInteger)
+        if (whole < 0 || whole >= firstInexactInteger)
             return QString();
         return QString::number(whole);
     }
     const double real = value.toDouble();
-    if (!(real >= 0.0 && real <= static_cast<double>(largestExactInteger)) ||
+    if (!(real >= 0.0 && real < static_cast<double>(firstInexactInteger)) ||
         std::trunc(real) != real)
         return QString();
     return QString::number(static_cast<qint64>(real));

@@ -23,8 +23,12 @@ constexpr int unreadableErrorCode = -2147483647 - 1;
 // - otherwise it succeeded.
 Interface::RequestResult readRequestResult(const RestClient &client, Log4Qt::Logger *logger);
 
-// A failure that carries no code of the service: no readable answer came, so
-// the service may or may not have carried the request out.
+// A failure that is not the service's settled refusal: no answer, no code, a
+// code that cannot be read, or anything under a failed exchange (an HTTP
+// error status: a gateway may answer for a service that did the work). The
+// service may or may not have carried the request out. The host's REST client
+// tells a failed exchange, not its HTTP status, so a refusal under 4xx counts
+// here too.
 bool isOutcomeUnknown(const Interface::RequestResult &result);
 
 // "error_code": 0 when absent, null, the number 0 or the text "0"; a whole
@@ -33,7 +37,8 @@ bool isOutcomeUnknown(const Interface::RequestResult &result);
 int readErrorCode(const QJsonValue &value);
 
 // "payment_id": a JSON string without control characters as it is, or a whole
-// number from 0 to 2^53 as its decimal text; anything else gives an empty text.
+// number from 0 to 2^53 - 1 as its decimal text; anything else gives an empty
+// text.
 QString readPaymentId(const QJsonValue &value);
 
 // A JSON string as it is; anything else gives an empty text.

@@ -4,7 +4,7 @@
 
 namespace clickpass {
 
-// A confirmation that got no readable answer may have been carried out. The
+// A confirmation that got no settled answer may have been carried out. The
 // payment is reversed at once, so that the host's failure holds either way;
 // when the reversal fails too, the cashier is told to check the payment.
 Interface::RequestResult reverseUnconfirmedPayment(const Interface &client,

@@ -73,6 +73,8 @@ const ErrorCodeCase errorCodes[] = {
     {"zeroText", R"("0")", 0},
     {"negative", "-5", -5},
     {"negativeText", R"("-5")", -5},
+    {"positive", "5", 5},
+    {"positiveText", R"("5")", 5},
     {"largestInt", "2147483647", 2147483647},
     {"twoToThe31", "2147483648", unreadableErrorCode},
     {"twoToThe32", "4294967296", unreadableErrorCode},
@@ -101,30 +103,48 @@ struct CodeInReply {
 class ErrorCodeInReply : public ConfirmedPayment,
                          public ::testing::WithParamInterface<CodeInReply> {};
 
+// A refused payment is never confirmed; a confirmation refused with a code
+// that cannot be read is no settled word and is undone.
 TEST_P(ErrorCodeInReply, OnlyZeroIsSuccess) {
     const ErrorCodeCase &c = GetParam().value;
+    const bool onPayment = GetParam().carrier == Carrier::PaymentReply;
     const QByteArray refusal = R"("error_note":"Отказ сервиса")";
-    if (GetParam().carrier == Carrier::PaymentReply) {
+    QStringList expectedTrail{"POST click_pass/payment"};
+    if (onPayment) {
         service.replyRaw(withErrorCode(c, refusal + R"(,"payment_id":"6006")"));
-        service.replyRaw(okReply);
+        if (c.code == 0) {
+            service.replyRaw(okReply);
+            expectedTrail << "POST click_pass/confirm";
+        }
     } else {
         service.replyRaw(paidReply());
         service.replyRaw(withErrorCode(c, refusal));
+        expectedTrail << "POST click_pass/confirm";
+        if (c.code == unreadableErrorCode) {
+            service.replyRaw(okReply);
+            expectedTrail << "DELETE payment/reversal/77/6006";
+        }
     }
     const Interface::RequestResult result = client.payment(paymentRequest());
 
     EXPECT_EQ(result.success, c.code == 0);
-    EXPECT_EQ(result.code, c.code);
-    // A refusal is an answer: it is never followed by a reversal.
-    EXPECT_EQ(trail(service), (QStringList{"POST click_pass/payment", "POST click_pass/confirm"}));
-    if (c.code != 0) {
-        EXPECT_EQ(result.message,
-                  tr::Tr(QStringLiteral("undefined"), QStringLiteral("Отказ сервиса")));
+    EXPECT_EQ(trail(service), expectedTrail);
+    // The host keeps the id of a refused or undone payment too; a refused
+    // confirmation is the confirmation's own result.
+    const bool refusedConfirmation = !onPayment && c.code != 0 && c.code != unreadableErrorCode;
+    EXPECT_EQ(result.paymentId, refusedConfirmation ? QString() : paymentId);
+    if (c.code == 0) {
+        EXPECT_TRUE(result.message.isEmpty());
+    } else {
         EXPECT_TRUE(logged(capture, Level::ERROR_INT,
                            QStringLiteral("Сервер вернул сообщение об ошибке: Отказ сервиса")));
-    } else {
-        EXPECT_TRUE(result.message.isEmpty());
-        EXPECT_EQ(result.paymentId, paymentId);
+    }
+    if (!onPayment && c.code == unreadableErrorCode) {
+        EXPECT_EQ(result.message.id(), QStringLiteral("requestUnconfirmedPaymentReversed"));
+    } else if (c.code != 0) {
+        EXPECT_EQ(result.code, c.code);
+        EXPECT_EQ(result.message,
+                  tr::Tr(QStringLiteral("undefined"), QStringLiteral("Отказ сервиса")));
     }
 }
 
@@ -152,6 +172,13 @@ const tr::Tr timeoutText(QStringLiteral("restClientTimeout"),
 const tr::Tr httpText(QStringLiteral("restClientHttpError"),
                       QStringLiteral("Сервер вернул ошибку HTTP 500"));
 
+tr::Tr httpStatusText(int status) {
+    return tr::Tr(QStringLiteral("restClientHttpError"),
+                  QStringLiteral("Сервер вернул ошибку HTTP %1").arg(status));
+}
+
+const QByteArray refusedConfirmation = R"({"error_code":-42,"error_note":"Срок истёк"})";
+
 struct Answer {
     const char *name;
     std::function<void(FakeService &)> script;
@@ -166,6 +193,19 @@ const Answer lostConfirmations[] = {
     {"http500Text", [](FakeService &s) { s.failWithBody(4, httpText, "internal server error"); }},
     {"http500WithoutRefusal",
      [](FakeService &s) { s.failWithBody(4, httpText, R"({"error_code":0})"); }},
+    {"unusableCode", [](FakeService &s) { s.replyRaw(R"({"error_code":"00","error_note":"Н"})"); }},
+    // Under a failed exchange even a readable refusal may be a gateway's word.
+    {"http500Refusal", [](FakeService &s) { s.failWithBody(4, httpText, refusedConfirmation); }},
+    {"http502GatewayJson",
+     [](FakeService &s) {
+         s.failWithBody(4, httpStatusText(502),
+                        R"({"error_code":-502,"error_note":"Bad gateway"})");
+     }},
+    {"http302Refusal",
+     [](FakeService &s) { s.failWithBody(4, httpStatusText(302), refusedConfirmation); }},
+    // The host's REST client tells a failed exchange, not its HTTP status.
+    {"http409Refusal",
+     [](FakeService &s) { s.failWithBody(4, httpStatusText(409), refusedConfirmation); }},
 };
 
 enum class ReversalEnd { Done, TransportFailure, Refused, HttpError };
@@ -260,16 +300,6 @@ TEST_F(ConfirmedPayment, ReversalOfALostConfirmationEncodesTheIdAsCancelDoes) {
     EXPECT_EQ(service.sent[2].url.toEncoded(),
               "http://127.0.0.1:9/api/payment/reversal/77/60%2F0%206");
     EXPECT_EQ(result.paymentId, QStringLiteral("60/0 6"));
-}
-
-TEST_F(ConfirmedPayment, RefusalUnderAnHttpErrorStatusIsNotReversed) {
-    service.replyRaw(paidReply());
-    service.failWithBody(4, httpText, R"({"error_code":-42,"error_note":"Срок истёк"})");
-    const Interface::RequestResult result = client.payment(paymentRequest());
-    EXPECT_EQ(trail(service), (QStringList{"POST click_pass/payment", "POST click_pass/confirm"}));
-    EXPECT_FALSE(result.success);
-    EXPECT_EQ(result.code, -42);
-    EXPECT_EQ(result.message, tr::Tr(QStringLiteral("undefined"), QStringLiteral("Срок истёк")));
 }
 
 // The reversal goes through the client's own cancel, so a derived client

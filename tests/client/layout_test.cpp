@@ -65,7 +65,7 @@ TEST(Layout, ConstructionReadsNoSettings) {
     EXPECT_EQ(client.logger->name(), QStringLiteral("clickpass"));
 }
 
-TEST(Layout, ResultEqualityLeavesCardTypeOut) {
+TEST(Layout, ResultEqualityLeavesCardTypeAndExchangeOut) {
     Interface::RequestResult a;
     a.success = false;
     a.code = 5;
@@ -76,6 +76,7 @@ TEST(Layout, ResultEqualityLeavesCardTypeOut) {
 
     Interface::RequestResult b = a;
     b.cardType = QStringLiteral("card-b");
+    b.exchangeFailed = true;
     EXPECT_TRUE(a == b);
     EXPECT_TRUE(a == a);
 

@@ -1,6 +1,7 @@
 #include "fakerestclient.h"
 #include "logcapture.h"
 #include "probeclient.h"
+#include "unreadablecode.h"
 
 #include "paymentprocessingrequest.h"
 
@@ -237,19 +238,53 @@ TEST_F(PaymentFlow, PaymentInTransportFailureKeepsItsMessage) {
               (LogLines{{Level::ERROR_INT, QStringLiteral("Превышено время ожидания")}}));
 }
 
-TEST_F(PaymentFlow, RefusedPaymentWithIdIsStillConfirmed) {
+struct RefusalWithIdCase {
+    const char *name;
+    int errorStatus; // 0: a completed exchange
+    const char *body;
+    int code;
+};
+
+class RefusedPaymentWithId : public PaymentFlow,
+                             public ::testing::WithParamInterface<RefusalWithIdCase> {};
+
+// The host is told the payment was refused, so nothing may capture it.
+TEST_P(RefusedPaymentWithId, IsNeitherConfirmedNorReversed) {
     ProbeClient client(1);
     client.appliedConfirmMode = 1;
-    service.reply(QJsonObject{{QStringLiteral("error_code"), -5017},
-                              {QStringLiteral("error_note"), QStringLiteral("Отказ")},
-                              {QStringLiteral("payment_id"), QStringLiteral("2002")}});
+    const tr::Tr httpText(QStringLiteral("restClientHttpError"),
+                          QStringLiteral("Сервер вернул ошибку HTTP 500"));
+    if (GetParam().errorStatus == 0)
+        service.replyRaw(GetParam().body);
+    else
+        service.failWithBody(GetParam().errorStatus, httpText, GetParam().body);
     service.reply(ok);
     const Interface::RequestResult result = client.payment(paymentRequest());
-    EXPECT_EQ(trail(service), (QStringList{"POST click_pass/payment", "POST click_pass/confirm"}));
+    EXPECT_EQ(trail(service), QStringList{"POST click_pass/payment"});
     EXPECT_FALSE(result.success);
-    EXPECT_EQ(result.code, -5017);
+    EXPECT_EQ(result.code, GetParam().code);
+    EXPECT_EQ(result.message, tr::Tr(QStringLiteral("undefined"), QStringLiteral("Отказ")));
     EXPECT_EQ(result.paymentId, QStringLiteral("2002"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, RefusedPaymentWithId,
+    ::testing::Values(
+        RefusalWithIdCase{"refusal", 0,
+                          R"({"error_code":-5017,"error_note":"Отказ","payment_id":"2002"})",
+                          -5017},
+        RefusalWithIdCase{"unusableCode", 0,
+                          R"({"error_code":"00","error_note":"Отказ","payment_id":"2002"})",
+                          unreadableErrorCode},
+        RefusalWithIdCase{"fractionCode", 0,
+                          R"({"error_code":1.5,"error_note":"Отказ","payment_id":"2002"})",
+                          unreadableErrorCode},
+        RefusalWithIdCase{"booleanCode", 0,
+                          R"({"error_code":false,"error_note":"Отказ","payment_id":"2002"})",
+                          unreadableErrorCode},
+        RefusalWithIdCase{"underHttp500", 4,
+                          R"({"error_code":-5,"error_note":"Отказ","payment_id":"2002"})", -5}),
+    [](const ::testing::TestParamInfo<RefusalWithIdCase> &info) { return info.param.name; });
 
 TEST_F(PaymentFlow, FailedConfirmationReturnsItsOwnResultAndSendsNothingMore) {
     ProbeClient client(1);

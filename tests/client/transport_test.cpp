@@ -106,6 +106,7 @@ TEST_P(ErrorCode, DecidesSuccess) {
     EXPECT_EQ(result.code, c.code);
     EXPECT_EQ(result.data, QJsonDocument::fromJson(c.reply).object());
     EXPECT_EQ(result.paymentId, QStringLiteral("9"));
+    EXPECT_FALSE(result.exchangeFailed);
     if (c.success) {
         EXPECT_TRUE(result.message.isEmpty());
         EXPECT_TRUE(capture.lines("clickpass").empty());
@@ -159,6 +160,7 @@ TEST_P(HttpErrorStatus, CarriesTheServicesRefusalOrStaysATransportFailure) {
     service.failWithBody(4, httpText, c.body);
     const Interface::RequestResult result = send();
     EXPECT_FALSE(result.success);
+    EXPECT_TRUE(result.exchangeFailed) << "a refusal read from it is not a settled one";
     EXPECT_EQ(result.code, c.code);
     if (c.code == 0) {
         EXPECT_EQ(result.message, httpText);
@@ -216,8 +218,11 @@ INSTANTIATE_TEST_SUITE_P(
                       PaymentIdCase{"wholeNumber", "4710103925", "4710103925"},
                       PaymentIdCase{"zero", "0", "0"},
                       PaymentIdCase{"exponentWhole", "4.710103925e9", "4710103925"},
-                      PaymentIdCase{"largestExact", "9007199254740992", "9007199254740992"},
+                      PaymentIdCase{"largestExact", "9007199254740991", "9007199254740991"},
+                      PaymentIdCase{"twoToThe53", "9007199254740992", ""},
                       PaymentIdCase{"pastLargestExact", "9007199254740993", ""},
+                      // Read as a double, it rounds to 2^53 and would name another payment.
+                      PaymentIdCase{"pastLargestExactAsReal", "9007199254740993.0", ""},
                       PaymentIdCase{"huge", "1e300", ""}, PaymentIdCase{"fraction", "12.5", ""},
                       PaymentIdCase{"negative", "-7", ""}, PaymentIdCase{"boolean", "true", ""},
                       PaymentIdCase{"null", "null", ""}, PaymentIdCase{"array", "[\"1\"]", ""},

@@ -75,7 +75,7 @@ struct StatusRefusalCase {
 class RefusalUnderHttpStatus : public ::testing::TestWithParam<StatusRefusalCase> {};
 
 // The service's own word reaches the cashier whatever status it came under,
-// and a refused confirmation is not reversed.
+// and a refused payment takes no money.
 TEST_P(RefusalUnderHttpStatus, ReachesTheHostWithTheServicesCodeAndNote) {
     SandboxProcess sandbox;
     ASSERT_TRUE(sandbox.start()) << qPrintable(sandbox.error());
@@ -91,27 +91,54 @@ TEST_P(RefusalUnderHttpStatus, ReachesTheHostWithTheServicesCodeAndNote) {
     EXPECT_EQ(run.json()->value("code").toInt(), -90);
     EXPECT_EQ(messageOf(run).value("ru").toString(), "Сервис отказал в операции");
     EXPECT_TRUE(run.standardError.contains("Сервер вернул сообщение об ошибке: Сервис отказал"));
-
-    const QJsonArray payments = sandbox.payments();
-    if (QString(GetParam().request) == "payment") {
-        EXPECT_TRUE(payments.isEmpty());
-    } else {
-        ASSERT_EQ(payments.size(), 1);
-        EXPECT_EQ(payments[0].toObject().value("state").toString(), "pending");
-        const QJsonArray requests =
-            sandbox.requests().value_or(QJsonObject())["requests"].toArray();
-        for (const QJsonValue &request : requests)
-            EXPECT_NE(request.toObject().value("verb").toString(), "DELETE") << "no reversal";
-    }
+    EXPECT_TRUE(sandbox.payments().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, RefusalUnderHttpStatus,
-                         ::testing::Values(StatusRefusalCase{"payment", 400},
-                                           StatusRefusalCase{"payment", 500},
-                                           StatusRefusalCase{"confirm", 409}),
+                         ::testing::Values(StatusRefusalCase{"payment", 200},
+                                           StatusRefusalCase{"payment", 400},
+                                           StatusRefusalCase{"payment", 500}),
                          [](const ::testing::TestParamInfo<StatusRefusalCase> &info) {
                              return std::string(info.param.request) + "_" +
                                     std::to_string(info.param.status);
+                         });
+
+class ConfirmationRefusal : public ::testing::TestWithParam<int> {};
+
+// Only a refusal in a completed exchange is the service's settled word on a
+// confirmation; under an HTTP error status (which the host's REST client
+// reports as a failed exchange, without the status) the payment is undone.
+TEST_P(ConfirmationRefusal, IsSettledOnlyInACompletedExchange) {
+    const int status = GetParam();
+    SandboxProcess sandbox;
+    ASSERT_TRUE(sandbox.start()) << qPrintable(sandbox.error());
+    TillRoot root;
+    ASSERT_TRUE(root.writeSettings(sandbox.pluginSettings(true)));
+    ASSERT_TRUE(sandbox.fault(
+        QJsonObject{{"request", "confirm"}, {"fault", "refuse"}, {"status", status}}));
+
+    const PosHostRun run = payThrough(root, freshToken());
+    EXPECT_EQ(run.exitCode, 1);
+    ASSERT_TRUE(run.json().has_value()) << run.standardError.constData();
+    EXPECT_FALSE(run.json()->value("success").toBool());
+    const QJsonArray payments = sandbox.payments();
+    ASSERT_EQ(payments.size(), 1);
+    const QString state = payments[0].toObject().value("state").toString();
+    if (status == 200) {
+        EXPECT_EQ(state, "pending");
+        EXPECT_EQ(run.json()->value("code").toInt(), -90);
+        EXPECT_EQ(messageOf(run).value("ru").toString(), "Сервис отказал в операции");
+    } else {
+        EXPECT_EQ(state, "reversed");
+        EXPECT_EQ(messageOf(run).value("id").toString(), "requestUnconfirmedPaymentReversed");
+        EXPECT_EQ(run.json()->value("additionalInfo").toObject().value("rrn").toString(),
+                  payments[0].toObject().value("id").toVariant().toString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, ConfirmationRefusal, ::testing::Values(200, 409, 500, 504),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return "status" + std::to_string(info.param);
                          });
 
 // Neither the token, the key nor the Auth value may show in what the programs print.

@@ -1,0 +1,20 @@
+#include "recentpaymentids.h"
+
+namespace clickpass {
+
+RecentPaymentIds::RecentPaymentIds(int capacity)
+    : capacity(capacity < 1 ? 1 : capacity) {}
+
+bool RecentPaymentIds::remember(const QString &paymentId) {
+    if (held.contains(paymentId))
+        return false;
+    if (static_cast<int>(order.size()) == capacity) {
+        held.remove(order.front());
+        order.pop_front();
+    }
+    held.insert(paymentId);
+    order.push_back(paymentId);
+    return true;
+}
+
+} // namespace clickpass

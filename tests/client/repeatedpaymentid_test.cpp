@@ -1,0 +1,154 @@
+// A payment reply that names an id the client was given before cannot be the
+// payment just made: nothing may be confirmed or reversed under it.
+
+#include "fakerestclient.h"
+#include "logcapture.h"
+#include "probeclient.h"
+
+#include "paymentprocessingrequest.h"
+#include "recentpaymentids.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using clickpass::Interface;
+using clickpass::RecentPaymentIds;
+using Level = Log4Qt::Level;
+
+const QString base = QStringLiteral("http://127.0.0.1:9/api/");
+
+PaymentProcessingRequest paymentRequest() {
+    PaymentProcessingRequest request;
+    request.type = PaymentProcessingRequest::Payment;
+    request.sum = 2500;
+    request.scanData = QStringLiteral("880011223344");
+    request.cashboxCode = QStringLiteral("K-01");
+    return request;
+}
+
+QByteArray paidReply(const char *id) {
+    return QByteArray(R"({"error_code":0,"payment_id":")") + id + R"("})";
+}
+
+const QByteArray okReply = R"({"error_code":0})";
+
+QStringList trail(const FakeService &service) {
+    QStringList out;
+    for (const SentRequest &sent : service.sent)
+        out << sent.verb + QLatin1Char(' ') + sent.url.toString().mid(base.size());
+    return out;
+}
+
+struct RepeatCase {
+    const char *name;
+    int mode;           // appliedConfirmMode of the client
+    const char *second; // the reply to the second payment, naming the first one's id
+};
+
+class RepeatedPaymentId : public ::testing::TestWithParam<RepeatCase> {
+protected:
+    FakeService service;
+    LogCapture capture;
+};
+
+TEST_P(RepeatedPaymentId, LeavesTheEarlierSaleAlone) {
+    ProbeClient client(GetParam().mode);
+    client.appliedConfirmMode = GetParam().mode;
+    service.replyRaw(paidReply("5005"));
+    if (GetParam().mode == 1)
+        service.replyRaw(okReply);
+    ASSERT_TRUE(client.payment(paymentRequest()).success);
+    const std::size_t firstRequests = service.sent.size();
+
+    service.replyRaw(GetParam().second);
+    // Were the repeated id taken, its confirmation would get no answer and a
+    // reversal would refund the earlier sale.
+    const Interface::RequestResult result = client.payment(paymentRequest());
+
+    EXPECT_EQ(trail(service).mid(static_cast<int>(firstRequests)),
+              QStringList{"POST click_pass/payment"});
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message.id(), QStringLiteral("requestRepeatedPaymentId"));
+    EXPECT_FALSE(result.message.ru().isEmpty());
+    EXPECT_TRUE(result.paymentId.isEmpty()) << "the host must not hold the earlier sale's id";
+    const LogLines lines = capture.lines("clickpass");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const LogLine &line) {
+        return line.first == Level::ERROR_INT && line.second.contains(QStringLiteral("5005"));
+    })) << "an error line names the repeated id";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, RepeatedPaymentId,
+    ::testing::Values(RepeatCase{"successModeOn", 1, R"({"error_code":0,"payment_id":"5005"})"},
+                      RepeatCase{"refusalModeOn", 1,
+                                 R"({"error_code":-5,"error_note":"Отказ","payment_id":"5005"})"},
+                      RepeatCase{"numericIdModeOn", 1, R"({"error_code":0,"payment_id":5005})"},
+                      RepeatCase{"successModeOff", 0, R"({"error_code":0,"payment_id":"5005"})"}),
+    [](const ::testing::TestParamInfo<RepeatCase> &info) { return info.param.name; });
+
+class RepeatedPaymentIdFlow : public ::testing::Test {
+protected:
+    FakeService service;
+    LogCapture capture;
+};
+
+// An id first seen on a refusal was given out all the same.
+TEST_F(RepeatedPaymentIdFlow, AnIdOfARefusalIsNotTakenLater) {
+    ProbeClient client(1);
+    client.appliedConfirmMode = 1;
+    service.replyRaw(R"({"error_code":-5,"error_note":"Отказ","payment_id":"6006"})");
+    service.replyRaw(paidReply("6006"));
+    EXPECT_FALSE(client.payment(paymentRequest()).success);
+    const Interface::RequestResult result = client.payment(paymentRequest());
+    EXPECT_EQ(result.message.id(), QStringLiteral("requestRepeatedPaymentId"));
+    EXPECT_EQ(trail(service), (QStringList{"POST click_pass/payment", "POST click_pass/payment"}));
+}
+
+TEST_F(RepeatedPaymentIdFlow, ANewIdIsTakenAsEver) {
+    ProbeClient client(1);
+    client.appliedConfirmMode = 1;
+    for (const char *id : {"1", "2"}) {
+        service.replyRaw(paidReply(id));
+        service.replyRaw(okReply);
+        const Interface::RequestResult result = client.payment(paymentRequest());
+        EXPECT_TRUE(result.success) << id;
+        EXPECT_EQ(result.paymentId, QString::fromLatin1(id));
+    }
+    EXPECT_EQ(service.sent.size(), 4u);
+}
+
+// A till that runs for months holds a bounded number of ids: the client's
+// bound is reached and its oldest id is taken again.
+TEST_F(RepeatedPaymentIdFlow, TheClientForgetsItsOldestIdPastTheBound) {
+    ProbeClient client(0);
+    client.appliedConfirmMode = 0;
+    for (int i = 0; i <= RecentPaymentIds::defaultCapacity; ++i)
+        service.replyRaw(paidReply(QByteArray::number(i).constData()));
+    service.replyRaw(paidReply("0"));
+    for (int i = 0; i <= RecentPaymentIds::defaultCapacity; ++i)
+        ASSERT_TRUE(client.payment(paymentRequest()).success) << i;
+    EXPECT_TRUE(client.payment(paymentRequest()).success);
+}
+
+TEST(RecentPaymentIdsBound, ForgetsTheOldestFirst) {
+    RecentPaymentIds ids(3);
+    for (const char *id : {"a", "b", "c"})
+        EXPECT_TRUE(ids.remember(QString::fromLatin1(id)));
+    EXPECT_FALSE(ids.remember(QStringLiteral("a")));
+    EXPECT_TRUE(ids.remember(QStringLiteral("d"))); // "a" goes
+    EXPECT_FALSE(ids.remember(QStringLiteral("b")));
+    EXPECT_FALSE(ids.remember(QStringLiteral("c")));
+    EXPECT_FALSE(ids.remember(QStringLiteral("d")));
+    EXPECT_TRUE(ids.remember(QStringLiteral("a")));
+    EXPECT_TRUE(ids.remember(QStringLiteral("b"))) << "b went when a came back";
+}
+
+TEST(RecentPaymentIdsBound, HoldsAFewThousand) {
+    EXPECT_GE(RecentPaymentIds::defaultCapacity, 1000);
+    EXPECT_LE(RecentPaymentIds::defaultCapacity, 100000);
+}
+
+} // namespace
