@@ -39,21 +39,26 @@ TEST(ConfigLimits, FifoIsAbsentAndDoesNotBlock) {
     EXPECT_EQ(config.getString(keyLookup, QStringLiteral("d")), QStringLiteral("d"));
 }
 
-// Even with a writer that has already delivered a whole settings file, a
-// FIFO is no settings file: what reaches it may come from anyone who can open it.
+// Even when a writer has delivered a whole settings file and gone, so that a
+// read would come to its end, a FIFO is no settings file: what reaches it may
+// come from anyone who can open it.
 TEST(ConfigLimits, FifoWithSettingsWaitingIsNotRead) {
     TillRoot dir;
     const QString fifo = dir.path() + QStringLiteral("/clickpass.conf");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    // Both ends at once, so that the write does not wait for a reader.
-    const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_NONBLOCK);
+    const QByteArray fifoName = QFile::encodeName(fifo);
+    ASSERT_EQ(::mkfifo(fifoName.constData(), 0600), 0);
+    // Held open, it keeps what was written there after the writer closes.
+    const int keeper = ::open(fifoName.constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(keeper, 0);
+    const int writer = ::open(fifoName.constData(), O_WRONLY | O_NONBLOCK);
     ASSERT_GE(writer, 0);
     const QByteArray settings = "[Main]\nk=from-the-fifo\n";
     ASSERT_EQ(::write(writer, settings.constData(), size_t(settings.size())),
               ssize_t(settings.size()));
+    ::close(writer);
     Config config;
     config.addFile(fifo, name);
-    ::close(writer);
+    ::close(keeper);
     EXPECT_EQ(config.getString(keyLookup, QStringLiteral("d")), QStringLiteral("d"));
 }
 
