@@ -62,13 +62,13 @@ class ConfiguredClient : public clickpass::Interface {
 public:
     ConfiguredClient() {
         serviceId = QStringLiteral("77");
-        confirmMode = 1;
+        confirmMode = ConfirmModeOn;
         url = QUrl(QStringLiteral("http://127.0.0.1:8080/v2/merchant/"));
         timeout = 5;
         secretKey = QStringLiteral("bench-secret-key");
         merchantUserId = QStringLiteral("1001");
     }
-    void forgetAppliedMode() { appliedConfirmMode = 2; }
+    void forgetAppliedMode() { appliedConfirmMode = ConfirmModeNotSet; }
 };
 
 class ClientCpu : public benchmark::Fixture {

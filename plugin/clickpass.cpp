@@ -11,12 +11,9 @@ namespace clickpass {
 
 namespace {
 
-const PaymentProcessingRequest::Type paymentByToken = PaymentProcessingRequest::Type(1);
-const PaymentProcessingRequest::Type reversalRequest = PaymentProcessingRequest::Type(3);
-const EPaymentMethod clickPassMethod = EPaymentMethod(2);
-// Works without a payment terminal and shows the host's token scan dialog.
-const EPaymentProcessingOption::Option ownOptions = EPaymentProcessingOption::Option(0x4010);
-const processing::Option scanTokenDialog = processing::Option(5);
+// Both bits go to the host in one call: no payment terminal, and the scan dialog.
+const EPaymentProcessingOption::Option ownOptions = EPaymentProcessingOption::Option(
+    int(EPaymentProcessingOption::WithoutTerminal | EPaymentProcessingOption::ShowsOwnDialog));
 
 Log4Qt::Logger *processingLogger() {
     // The registry keeps the name past the plugin's unload: no literal data of ours in it.
@@ -32,7 +29,7 @@ ClickPass::ClickPass()
     , logger(processingLogger()) {
     client->init();
     setOption(ownOptions, true);
-    setOption(scanTokenDialog, true);
+    setOption(processing::ScanTokenDialog, true);
     enableRequestTypes();
 }
 
@@ -46,9 +43,9 @@ ClickPass::ClickPass(utils::ForMock)
 ClickPass::~ClickPass() = default;
 
 void ClickPass::enableRequestTypes() {
-    paymentTypes.insert(paymentByToken);
-    paymentTypes.insert(reversalRequest);
-    cancelTypes.insert(paymentByToken);
+    paymentTypes.insert(PaymentProcessingRequest::Payment);
+    paymentTypes.insert(PaymentProcessingRequest::Reversal);
+    cancelTypes.insert(PaymentProcessingRequest::Payment);
 }
 
 void ClickPass::setClient(const QSharedPointer<Interface> &substitute) {
@@ -57,7 +54,7 @@ void ClickPass::setClient(const QSharedPointer<Interface> &substitute) {
 
 PaymentProcessingAnswer ClickPass::payment(const PaymentProcessingRequest &request) {
     logger->info(QStringLiteral("Оплата на сумму %1"), amountText(request.sum));
-    if (request.type != paymentByToken)
+    if (request.type != PaymentProcessingRequest::Payment)
         return cancel(request);
     // Only an object made for a substitute can lack a client.
     if (!client)
@@ -73,7 +70,7 @@ PaymentProcessingAnswer ClickPass::payment(const PaymentProcessingRequest &reque
     answer.setMessage(result.message);
     answer.setCode(result.code);
     answer.setCardType(result.cardType);
-    answer.setPaymentMethod(clickPassMethod);
+    answer.setPaymentMethod(PaymentMethodElectronic);
     answer.setTerminalId(client->getServiceId());
     answer.setAdditionalInfo({
         {QStringLiteral("phone"), QVariant(result.data.value(QStringLiteral("phone_number")))},
@@ -94,7 +91,7 @@ PaymentProcessingAnswer ClickPass::cancel(const PaymentProcessingRequest &reques
     answer.setSuccess(result.success);
     answer.setMessage(result.message);
     answer.setCode(result.code);
-    answer.setPaymentMethod(clickPassMethod);
+    answer.setPaymentMethod(PaymentMethodElectronic);
     answer.setAdditionalInfo({
         {QStringLiteral("rrn"), result.paymentId},
         {QStringLiteral("valutCode"), request.valutCode},
@@ -119,14 +116,13 @@ bool ClickPass::sendEnqueuedMessage(const QMap<QString, QVariant> &message) {
 
 QMap<EPaymentProcessingInfo::MessageType, tr::Tr> ClickPass::getMessageInfo() const {
     QMap<EPaymentProcessingInfo::MessageType, tr::Tr> texts;
-    texts.insert(
-        EPaymentProcessingInfo::MessageType(0),
-        tr::Tr(QStringLiteral("clickPassScanTitle"), QStringLiteral("Ввод токена Click Pass")));
-    texts.insert(EPaymentProcessingInfo::MessageType(1),
+    texts.insert(EPaymentProcessingInfo::Title, tr::Tr(QStringLiteral("clickPassScanTitle"),
+                                                       QStringLiteral("Ввод токена Click Pass")));
+    texts.insert(EPaymentProcessingInfo::Message,
                  tr::Tr(QStringLiteral("clickPassScanMessage"),
                         QStringLiteral("Отсканируйте токен Click Pass")));
     texts.insert(
-        EPaymentProcessingInfo::MessageType(2),
+        EPaymentProcessingInfo::Error,
         tr::Tr(QStringLiteral("clickPassScanError"),
                QStringLiteral("Ошибка считывания токена Click Pass,\nповторите сканирование")));
     return texts;

@@ -29,6 +29,14 @@ public:
         OfdData = 6,
     };
 
+    // The states held in confirmMode and appliedConfirmMode.
+    enum ConfirmModeState : int {
+        ConfirmModeOff = 0,
+        ConfirmModeOn = 1,
+        // Not yet set on the service (and, in confirmMode, not yet read).
+        ConfirmModeNotSet = 2,
+    };
+
     struct RequestResult {
         bool success = true;
         int code = 0;

@@ -31,8 +31,8 @@ bool Interface::RequestResult::operator==(const RequestResult &other) const {
 }
 
 Interface::Interface()
-    : confirmMode(2)
-    , appliedConfirmMode(2)
+    : confirmMode(ConfirmModeNotSet)
+    , appliedConfirmMode(ConfirmModeNotSet)
     , timeout(0)
     , paymentProvider(64)
     , logger(Log4Qt::LogManager::logger(loggerName(), QString())) {}
@@ -54,9 +54,10 @@ void Interface::init() {
     secretKey = config->getString(QStringLiteral("ClickPass.Main:secretKey"), QString());
     merchantUserId = config->getString(QStringLiteral("ClickPass.Main:merchantUserId"), QString());
     serviceId = config->getString(QStringLiteral("ClickPass.Main:serviceId"), QString());
-    confirmMode = config->getBool(QStringLiteral("ClickPass.Main:confirmMode"), true) ? 1 : 0;
+    const bool confirmationOn = config->getBool(QStringLiteral("ClickPass.Main:confirmMode"), true);
+    confirmMode = confirmationOn ? ConfirmModeOn : ConfirmModeOff;
     logger->debug(QStringLiteral("Режим подтверждения: %1"),
-                  confirmMode == 1 ? QStringLiteral("включен") : QStringLiteral("выключен"));
+                  confirmationOn ? QStringLiteral("включен") : QStringLiteral("выключен"));
     paymentProvider = config->getInt(QStringLiteral("ClickPass.Main:paymentProvider"), 64);
 }
 

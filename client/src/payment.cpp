@@ -55,7 +55,7 @@ Interface::RequestResult Interface::payment(const PaymentProcessingRequest &requ
 
 Interface::RequestResult Interface::switchConfirmMode() {
     RequestResult result;
-    if (appliedConfirmMode != 2)
+    if (appliedConfirmMode != ConfirmModeNotSet)
         return result;
 
     logger->info(QStringLiteral("Переключение режима подтверждения операции"));
@@ -63,7 +63,8 @@ Interface::RequestResult Interface::switchConfirmMode() {
         return refusedSegmentResult(serviceId, logger);
     const QString path =
         QStringLiteral("click_pass/confirmation/%1").arg(encodePathSegment(serviceId));
-    result = sendRequest(confirmMode != 0 ? ConfirmationOn : ConfirmationOff, path, QJsonObject());
+    result = sendRequest(confirmMode != ConfirmModeOff ? ConfirmationOn : ConfirmationOff, path,
+                         QJsonObject());
     if (result.success) {
         logger->info(QStringLiteral("Результат переключения: %1"),
                      readString(result.data.value(QStringLiteral("error_note"))));
@@ -73,7 +74,7 @@ Interface::RequestResult Interface::switchConfirmMode() {
 }
 
 Interface::RequestResult Interface::confirm(const QString &paymentId) const {
-    if (appliedConfirmMode != 1)
+    if (appliedConfirmMode != ConfirmModeOn)
         return RequestResult();
 
     logger->debug(QStringLiteral("Подтверждение операции: %1"), paymentId);

@@ -13,7 +13,7 @@ public:
         secretKey = QStringLiteral("fuzz-secret-key");
         merchantUserId = QStringLiteral("1001");
         serviceId = QStringLiteral("77");
-        confirmMode = confirmationOn ? 1 : 0;
+        confirmMode = confirmationOn ? ConfirmModeOn : ConfirmModeOff;
     }
 
     QString basePath() const { return url.path(); }

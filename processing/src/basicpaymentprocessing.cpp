@@ -6,8 +6,6 @@
 
 namespace {
 
-const EPaymentProcessingOption::Option withoutTerminal = EPaymentProcessingOption::Option(0x4000);
-
 // usleep() may refuse a full second or more on some systems.
 const qint64 longestSingleSleep = 999999;
 
@@ -219,7 +217,7 @@ bool BasicPaymentProcessing::sendEnqueuedMessage(const QMap<QString, QVariant> &
 }
 
 bool BasicPaymentProcessing::useTerminal() const {
-    return !checkOption(withoutTerminal);
+    return !checkOption(EPaymentProcessingOption::WithoutTerminal);
 }
 
 PaymentProcessingAnswer BasicPaymentProcessing::makeResult(const tr::Tr &message) {

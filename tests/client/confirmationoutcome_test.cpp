@@ -51,11 +51,11 @@ bool logged(const LogCapture &capture, Level::Value level, const QString &text) 
 
 class ConfirmedPayment : public ::testing::Test {
 protected:
-    ConfirmedPayment() { client.appliedConfirmMode = 1; }
+    ConfirmedPayment() { client.appliedConfirmMode = Interface::ConfirmModeOn; }
 
     FakeService service;
     LogCapture capture;
-    ProbeClient client{1};
+    ProbeClient client{Interface::ConfirmModeOn};
 };
 
 // -- error_code ---------------------------------------------------------------
@@ -315,7 +315,7 @@ public:
 
 TEST_F(ConfirmedPayment, ReversalGoesThroughTheVirtualCancel) {
     RecordingCancelClient derived;
-    derived.appliedConfirmMode = 1;
+    derived.appliedConfirmMode = Interface::ConfirmModeOn;
     service.replyRaw(paidReply());
     service.failTransport(2, timeoutText);
     const Interface::RequestResult result = derived.payment(paymentRequest());

@@ -12,6 +12,7 @@
 
 namespace {
 
+using clickpass::Interface;
 using Level = Log4Qt::Level;
 
 class Init : public TillSettingsTest {
@@ -64,7 +65,7 @@ TEST_F(Init, WithoutAFileTakesTheDefaults) {
 TEST_F(Init, ReusesTheProcessStoreAndReadsAgainOnASecondCall) {
     writeSettings("[Main]\nserviceId=1\n");
     ProbeClient client;
-    client.appliedConfirmMode = 0;
+    client.appliedConfirmMode = Interface::ConfirmModeOff;
     client.init();
     EXPECT_EQ(Singleton<Config>::getInstance(), config);
     EXPECT_EQ(config->getString(QStringLiteral("ClickPass.Main:serviceId")), QStringLiteral("1"));
@@ -72,8 +73,9 @@ TEST_F(Init, ReusesTheProcessStoreAndReadsAgainOnASecondCall) {
     writeSettings("[Main]\nserviceId=2\nconfirmMode=0\n");
     client.init();
     EXPECT_EQ(client.getServiceId(), QStringLiteral("2"));
-    EXPECT_EQ(client.confirmMode, 0);
-    EXPECT_EQ(client.appliedConfirmMode, 0) << "init leaves the applied mode alone";
+    EXPECT_EQ(client.confirmMode, Interface::ConfirmModeOff);
+    EXPECT_EQ(client.appliedConfirmMode, Interface::ConfirmModeOff)
+        << "init leaves the applied mode alone";
 }
 
 TEST_F(Init, CreatesTheProcessStoreWhenThereIsNone) {

@@ -34,7 +34,8 @@ TEST(Integration, RealRestClientPutsEveryRequestOnTheWire) {
     service.respondWith(200, R"({"error_code":0,"payment_id":"8001","otp":"246810"})");
     MockFactory<RestClient>::creator = &MockFactory<RestClient>::defaultCreator;
 
-    ProbeClient client(1, QStringLiteral("http://127.0.0.1:%1/v2/merchant").arg(service.port));
+    ProbeClient client(Interface::ConfirmModeOn,
+                       QStringLiteral("http://127.0.0.1:%1/v2/merchant").arg(service.port));
     client.timeout = 5;
 
     PaymentProcessingRequest request;
@@ -50,7 +51,8 @@ TEST(Integration, RealRestClientPutsEveryRequestOnTheWire) {
     EXPECT_TRUE(client.sendOfdData(QStringLiteral("8001"), QStringLiteral("t=1&s=123.45")));
     EXPECT_EQ(client.getToken(), QStringLiteral("246810"));
 
-    ProbeClient switchingOff(0, QStringLiteral("http://127.0.0.1:%1/").arg(service.port));
+    ProbeClient switchingOff(Interface::ConfirmModeOff,
+                             QStringLiteral("http://127.0.0.1:%1/").arg(service.port));
     switchingOff.timeout = 5;
     EXPECT_TRUE(switchingOff.switchConfirmMode().success);
 

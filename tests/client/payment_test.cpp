@@ -49,7 +49,7 @@ protected:
 };
 
 TEST_F(PaymentFlow, ConfirmationOnSwitchesOnceAndConfirmsEveryPayment) {
-    ProbeClient client(1);
+    ProbeClient client(Interface::ConfirmModeOn);
     service.reply(ok);
     service.reply(paid(QStringLiteral("1001")));
     service.reply(ok);
@@ -71,7 +71,7 @@ TEST_F(PaymentFlow, ConfirmationOnSwitchesOnceAndConfirmsEveryPayment) {
     EXPECT_EQ(first.paymentId, QStringLiteral("1001"));
     EXPECT_EQ(first.cardType, QStringLiteral("card-a"));
     EXPECT_EQ(second.data, paid(QStringLiteral("1002")));
-    EXPECT_EQ(client.appliedConfirmMode, 1);
+    EXPECT_EQ(client.appliedConfirmMode, Interface::ConfirmModeOn);
 
     EXPECT_EQ(capture.lines("clickpass"),
               (LogLines{{Level::INFO_INT, "Переключение режима подтверждения операции"},
@@ -81,7 +81,7 @@ TEST_F(PaymentFlow, ConfirmationOnSwitchesOnceAndConfirmsEveryPayment) {
 }
 
 TEST_F(PaymentFlow, ConfirmationOffSwitchesOffOnceAndNeverConfirms) {
-    ProbeClient client(0);
+    ProbeClient client(Interface::ConfirmModeOff);
     service.reply(QJsonObject{{QStringLiteral("error_code"), 0}});
     service.reply(paid(QStringLiteral("1001")));
     service.reply(paid(QStringLiteral("1002")));
@@ -92,7 +92,7 @@ TEST_F(PaymentFlow, ConfirmationOffSwitchesOffOnceAndNeverConfirms) {
     EXPECT_EQ(trail(service), (QStringList{"DELETE click_pass/confirmation/77",
                                            "POST click_pass/payment", "POST click_pass/payment"}));
     EXPECT_FALSE(service.sent[0].bodyGiven);
-    EXPECT_EQ(client.appliedConfirmMode, 0);
+    EXPECT_EQ(client.appliedConfirmMode, Interface::ConfirmModeOff);
     EXPECT_EQ(first.paymentId, QStringLiteral("1001"));
     EXPECT_EQ(second.paymentId, QStringLiteral("1002"));
     EXPECT_TRUE(second.success);
@@ -102,8 +102,8 @@ TEST_F(PaymentFlow, ConfirmationOffSwitchesOffOnceAndNeverConfirms) {
 }
 
 TEST_F(PaymentFlow, PaymentBodyCarriesTextsOnly) {
-    ProbeClient client(0);
-    client.appliedConfirmMode = 0;
+    ProbeClient client(Interface::ConfirmModeOff);
+    client.appliedConfirmMode = Interface::ConfirmModeOff;
     service.reply(paid(QStringLiteral("1")));
     client.payment(paymentRequest(12345));
     ASSERT_EQ(service.sent.size(), 1u);
@@ -121,8 +121,8 @@ struct AmountCase {
 class Amount : public PaymentFlow, public ::testing::WithParamInterface<AmountCase> {};
 
 TEST_P(Amount, HasExactlyTwoDecimals) {
-    ProbeClient client(0);
-    client.appliedConfirmMode = 0;
+    ProbeClient client(Interface::ConfirmModeOff);
+    client.appliedConfirmMode = Interface::ConfirmModeOff;
     service.reply(paid(QStringLiteral("1")));
     client.payment(paymentRequest(GetParam().sum));
     ASSERT_EQ(service.sent.size(), 1u);
@@ -143,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(PaymentFlow, FailedSwitchSendsNoPaymentAndIsRetriedNextTime) {
-    ProbeClient client(1);
+    ProbeClient client(Interface::ConfirmModeOn);
     service.reply(QJsonObject{{QStringLiteral("error_code"), -9},
                               {QStringLiteral("error_note"), QStringLiteral("Сервис занят")}});
     const Interface::RequestResult failed = client.payment(paymentRequest());
@@ -152,7 +152,7 @@ TEST_F(PaymentFlow, FailedSwitchSendsNoPaymentAndIsRetriedNextTime) {
     EXPECT_FALSE(failed.success);
     EXPECT_EQ(failed.code, -9);
     EXPECT_EQ(failed.message, tr::Tr(QStringLiteral("undefined"), QStringLiteral("Сервис занят")));
-    EXPECT_EQ(client.appliedConfirmMode, 2);
+    EXPECT_EQ(client.appliedConfirmMode, Interface::ConfirmModeNotSet);
     EXPECT_EQ(capture.lines("clickpass"),
               (LogLines{{Level::INFO_INT, "Переключение режима подтверждения операции"},
                         {Level::ERROR_INT, "Сервер вернул сообщение об ошибке: Сервис занят"},
@@ -169,7 +169,7 @@ TEST_F(PaymentFlow, FailedSwitchSendsNoPaymentAndIsRetriedNextTime) {
 }
 
 TEST_F(PaymentFlow, SwitchInTransportFailureIsReturnedAsItCame) {
-    ProbeClient client(1);
+    ProbeClient client(Interface::ConfirmModeOn);
     const tr::Tr text(QStringLiteral("restNoConnection"), QStringLiteral("Нет связи"));
     service.failTransport(7, text);
     const Interface::RequestResult failed = client.payment(paymentRequest());
@@ -187,8 +187,8 @@ struct ReplyCase {
 class PaymentWithoutId : public PaymentFlow, public ::testing::WithParamInterface<ReplyCase> {};
 
 TEST_P(PaymentWithoutId, IsAnIncorrectAnswerAndIsNotConfirmed) {
-    ProbeClient client(1);
-    client.appliedConfirmMode = 1;
+    ProbeClient client(Interface::ConfirmModeOn);
+    client.appliedConfirmMode = Interface::ConfirmModeOn;
     service.replyRaw(GetParam().reply);
     const Interface::RequestResult result = client.payment(paymentRequest());
 
@@ -213,8 +213,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ReplyCase> &info) { return info.param.name; });
 
 TEST_F(PaymentFlow, NumericPaymentIdIsConfirmedAsText) {
-    ProbeClient client(1);
-    client.appliedConfirmMode = 1;
+    ProbeClient client(Interface::ConfirmModeOn);
+    client.appliedConfirmMode = Interface::ConfirmModeOn;
     service.replyRaw(R"({"error_code":0,"payment_id":4710103925})");
     service.reply(ok);
     const Interface::RequestResult result = client.payment(paymentRequest());
@@ -226,8 +226,8 @@ TEST_F(PaymentFlow, NumericPaymentIdIsConfirmedAsText) {
 }
 
 TEST_F(PaymentFlow, PaymentInTransportFailureKeepsItsMessage) {
-    ProbeClient client(1);
-    client.appliedConfirmMode = 1;
+    ProbeClient client(Interface::ConfirmModeOn);
+    client.appliedConfirmMode = Interface::ConfirmModeOn;
     const tr::Tr text(QStringLiteral("restTimeout"), QStringLiteral("Превышено время ожидания"));
     service.failTransport(28, text);
     const Interface::RequestResult result = client.payment(paymentRequest());
@@ -250,8 +250,8 @@ class RefusedPaymentWithId : public PaymentFlow,
 
 // The host is told the payment was refused, so nothing may capture it.
 TEST_P(RefusedPaymentWithId, IsNeitherConfirmedNorReversed) {
-    ProbeClient client(1);
-    client.appliedConfirmMode = 1;
+    ProbeClient client(Interface::ConfirmModeOn);
+    client.appliedConfirmMode = Interface::ConfirmModeOn;
     const tr::Tr httpText(QStringLiteral("restClientHttpError"),
                           QStringLiteral("Сервер вернул ошибку HTTP 500"));
     if (GetParam().errorStatus == 0)
@@ -287,8 +287,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RefusalWithIdCase> &info) { return info.param.name; });
 
 TEST_F(PaymentFlow, FailedConfirmationReturnsItsOwnResultAndSendsNothingMore) {
-    ProbeClient client(1);
-    client.appliedConfirmMode = 1;
+    ProbeClient client(Interface::ConfirmModeOn);
+    client.appliedConfirmMode = Interface::ConfirmModeOn;
     service.reply(paid(QStringLiteral("3003")));
     service.reply(QJsonObject{{QStringLiteral("error_code"), -30},
                               {QStringLiteral("error_note"), QStringLiteral("Не подтверждено")}});
@@ -307,8 +307,8 @@ TEST_F(PaymentFlow, FailedConfirmationReturnsItsOwnResultAndSendsNothingMore) {
 }
 
 TEST_F(PaymentFlow, ConfirmSendsNothingUnlessModeIsOn) {
-    for (const int applied : {0, 2}) {
-        ProbeClient client(1);
+    for (const int applied : {Interface::ConfirmModeOff, Interface::ConfirmModeNotSet}) {
+        ProbeClient client(Interface::ConfirmModeOn);
         client.appliedConfirmMode = applied;
         EXPECT_EQ(client.confirm(QStringLiteral("1")), Interface::RequestResult());
     }
@@ -317,8 +317,8 @@ TEST_F(PaymentFlow, ConfirmSendsNothingUnlessModeIsOn) {
 }
 
 TEST_F(PaymentFlow, SwitchOnceAppliedSendsNothing) {
-    ProbeClient client(1);
-    client.appliedConfirmMode = 0;
+    ProbeClient client(Interface::ConfirmModeOn);
+    client.appliedConfirmMode = Interface::ConfirmModeOff;
     EXPECT_EQ(client.switchConfirmMode(), Interface::RequestResult());
     EXPECT_TRUE(service.sent.empty());
     EXPECT_TRUE(capture.lines("clickpass").empty());
@@ -338,7 +338,7 @@ public:
 
 TEST_F(PaymentFlow, DerivedConfirmDecidesThePayment) {
     RefusingConfirmClient client;
-    client.appliedConfirmMode = 1;
+    client.appliedConfirmMode = Interface::ConfirmModeOn;
     service.reply(paid(QStringLiteral("1")));
     const Interface::RequestResult result = client.payment(paymentRequest());
     EXPECT_EQ(result.code, 42);

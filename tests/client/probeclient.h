@@ -19,7 +19,7 @@ public:
     using Interface::timeout;
     using Interface::url;
 
-    explicit ProbeClient(int mode = 1,
+    explicit ProbeClient(int mode = ConfirmModeOn,
                          const QString &baseUrl = QStringLiteral("http://127.0.0.1:9/api/")) {
         url = QUrl(baseUrl, QUrl::TolerantMode);
         serviceId = QStringLiteral("77");

@@ -58,7 +58,7 @@ TEST_P(RepeatedPaymentId, LeavesTheEarlierSaleAlone) {
     ProbeClient client(GetParam().mode);
     client.appliedConfirmMode = GetParam().mode;
     service.replyRaw(paidReply("5005"));
-    if (GetParam().mode == 1)
+    if (GetParam().mode == Interface::ConfirmModeOn)
         service.replyRaw(okReply);
     ASSERT_TRUE(client.payment(paymentRequest()).success);
     const std::size_t firstRequests = service.sent.size();
@@ -82,11 +82,14 @@ TEST_P(RepeatedPaymentId, LeavesTheEarlierSaleAlone) {
 
 INSTANTIATE_TEST_SUITE_P(
     Replies, RepeatedPaymentId,
-    ::testing::Values(RepeatCase{"successModeOn", 1, R"({"error_code":0,"payment_id":"5005"})"},
-                      RepeatCase{"refusalModeOn", 1,
+    ::testing::Values(RepeatCase{"successModeOn", Interface::ConfirmModeOn,
+                                 R"({"error_code":0,"payment_id":"5005"})"},
+                      RepeatCase{"refusalModeOn", Interface::ConfirmModeOn,
                                  R"({"error_code":-5,"error_note":"Отказ","payment_id":"5005"})"},
-                      RepeatCase{"numericIdModeOn", 1, R"({"error_code":0,"payment_id":5005})"},
-                      RepeatCase{"successModeOff", 0, R"({"error_code":0,"payment_id":"5005"})"}),
+                      RepeatCase{"numericIdModeOn", Interface::ConfirmModeOn,
+                                 R"({"error_code":0,"payment_id":5005})"},
+                      RepeatCase{"successModeOff", Interface::ConfirmModeOff,
+                                 R"({"error_code":0,"payment_id":"5005"})"}),
     [](const ::testing::TestParamInfo<RepeatCase> &info) { return info.param.name; });
 
 class RepeatedPaymentIdFlow : public ::testing::Test {
@@ -97,8 +100,8 @@ protected:
 
 // An id first seen on a refusal was given out all the same.
 TEST_F(RepeatedPaymentIdFlow, AnIdOfARefusalIsNotTakenLater) {
-    ProbeClient client(1);
-    client.appliedConfirmMode = 1;
+    ProbeClient client(Interface::ConfirmModeOn);
+    client.appliedConfirmMode = Interface::ConfirmModeOn;
     service.replyRaw(R"({"error_code":-5,"error_note":"Отказ","payment_id":"6006"})");
     service.replyRaw(paidReply("6006"));
     EXPECT_FALSE(client.payment(paymentRequest()).success);
@@ -108,8 +111,8 @@ TEST_F(RepeatedPaymentIdFlow, AnIdOfARefusalIsNotTakenLater) {
 }
 
 TEST_F(RepeatedPaymentIdFlow, ANewIdIsTakenAsEver) {
-    ProbeClient client(1);
-    client.appliedConfirmMode = 1;
+    ProbeClient client(Interface::ConfirmModeOn);
+    client.appliedConfirmMode = Interface::ConfirmModeOn;
     for (const char *id : {"1", "2"}) {
         service.replyRaw(paidReply(id));
         service.replyRaw(okReply);
@@ -123,8 +126,8 @@ TEST_F(RepeatedPaymentIdFlow, ANewIdIsTakenAsEver) {
 // A till that runs for months holds a bounded number of ids: the client's
 // bound is reached and its oldest id is taken again.
 TEST_F(RepeatedPaymentIdFlow, TheClientForgetsItsOldestIdPastTheBound) {
-    ProbeClient client(0);
-    client.appliedConfirmMode = 0;
+    ProbeClient client(Interface::ConfirmModeOff);
+    client.appliedConfirmMode = Interface::ConfirmModeOff;
     for (int i = 0; i <= RecentPaymentIds::defaultCapacity; ++i)
         service.replyRaw(paidReply(QByteArray::number(i).constData()));
     service.replyRaw(paidReply("0"));

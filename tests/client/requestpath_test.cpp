@@ -23,7 +23,7 @@ class UrlJoin : public ::testing::TestWithParam<JoinCase> {};
 
 TEST_P(UrlJoin, PutsExactlyOneSlashBetween) {
     FakeService service;
-    ProbeClient client(1, QString::fromUtf8(GetParam().base));
+    ProbeClient client(Interface::ConfirmModeOn, QString::fromUtf8(GetParam().base));
     service.reply(QJsonObject{{QStringLiteral("payment_id"), QStringLiteral("1")}});
     client.sendRequest(Interface::Payment, QString::fromUtf8(GetParam().path), QJsonObject());
     ASSERT_EQ(service.sent.size(), 1u);
@@ -152,7 +152,7 @@ TEST_P(DotSegment, AsServiceIdRefusesTheReversal) {
 TEST_P(DotSegment, AsServiceIdRefusesTheSwitchAndSoThePayment) {
     client.serviceId = QString::fromLatin1(GetParam());
     expectRefused(client.switchConfirmMode());
-    EXPECT_EQ(client.appliedConfirmMode, 2);
+    EXPECT_EQ(client.appliedConfirmMode, Interface::ConfirmModeNotSet);
 
     capture.clear();
     PaymentProcessingRequest request;

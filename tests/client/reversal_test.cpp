@@ -46,7 +46,8 @@ TEST_F(Reversal, RefusalComesBackAsSent) {
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.code, -404);
     EXPECT_EQ(result.message, tr::Tr(QStringLiteral("undefined"), QStringLiteral("Не найден")));
-    EXPECT_EQ(client.appliedConfirmMode, 2) << "a reversal leaves the mode alone";
+    EXPECT_EQ(client.appliedConfirmMode, Interface::ConfirmModeNotSet)
+        << "a reversal leaves the mode alone";
 }
 
 struct OfdCase {
