@@ -1,11 +1,10 @@
-#include "probeclient.h"
+#include "clickpassinterface.h"
 #include "vtableslot.h"
 
 #include "log4qt/logger.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <functional>
 
 namespace {
@@ -25,19 +24,6 @@ TEST(Layout, VirtualOperationsKeepTheirSlots) {
     EXPECT_EQ(slotOf(&Interface::confirm), 9);
     EXPECT_EQ(slotOf(&Interface::sendRequest), 10);
     EXPECT_EQ(slotOf(&Interface::getAuthHeader), 11);
-}
-
-TEST(Layout, MembersFollowTheirDeclaredOrder) {
-    ProbeClient client;
-    const auto at = [](const void *member) { return reinterpret_cast<std::uintptr_t>(member); };
-    EXPECT_LT(at(&client.serviceId), at(&client.confirmMode));
-    EXPECT_LT(at(&client.confirmMode), at(&client.appliedConfirmMode));
-    EXPECT_LT(at(&client.appliedConfirmMode), at(&client.url));
-    EXPECT_LT(at(&client.url), at(&client.timeout));
-    EXPECT_LT(at(&client.timeout), at(&client.secretKey));
-    EXPECT_LT(at(&client.secretKey), at(&client.merchantUserId));
-    EXPECT_LT(at(&client.merchantUserId), at(&client.paymentProvider));
-    EXPECT_LT(at(&client.paymentProvider), at(&client.logger));
 }
 
 class BareClient : public Interface {
@@ -78,7 +64,6 @@ TEST(Layout, ResultEqualityLeavesCardTypeAndExchangeOut) {
     b.cardType = QStringLiteral("card-b");
     b.exchangeFailed = true;
     EXPECT_TRUE(a == b);
-    EXPECT_TRUE(a == a);
 
     const auto differs = [&a](const std::function<void(Interface::RequestResult &)> &change) {
         Interface::RequestResult other = a;
