@@ -12,6 +12,11 @@
 
 namespace sandbox {
 
+// Not cpp-httplib: a fault plan must close a connection without a byte or hold
+// it open without an answer, and cpp-httplib writes a reply for every request a
+// handler returns; a handler that waits would also hold up its stop. Here a held
+// connection ends when the client leaves or the server stops.
+//
 // A small HTTP/1.1 server: one request per connection, answered by a fixed pool
 // of worker threads. Connections beyond what the pool and its queue hold are
 // closed at once, so a flood cannot grow it without bound.
