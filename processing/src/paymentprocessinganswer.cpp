@@ -6,8 +6,8 @@ PaymentProcessingAnswer::PaymentProcessingAnswer()
     , terminalNumber(0)
     , sum(0.0)
     , balance(0.0)
-    , cardMark(CardMark(0))
-    , paymentMethod(EPaymentMethod(0)) {}
+    , cardMark(CardMarkNone)
+    , paymentMethod(PaymentMethodUndefined) {}
 
 PaymentProcessingAnswer::PaymentProcessingAnswer(const PaymentProcessingAnswer &other) = default;
 
