@@ -123,14 +123,39 @@ TEST(SandboxProgram, StopsOnSigint) {
 TEST(SandboxProgram, HelpNamesEveryFaultAndWhenItApplies) {
     const Finished help = runToEnd({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char *fault : {"hang", "drop", "garbage", "empty", "http500"}) {
+    for (const char *fault : {"hang", "drop", "garbage", "empty", "http500", "refuse"}) {
         EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n  %1\\s.*before or after\\n").arg(fault))
                         .match(help.out)
                         .hasMatch())
             << fault;
     }
-    EXPECT_TRUE(QRegularExpression("\\n  refuse\\s.*before only\\n").match(help.out).hasMatch());
+    EXPECT_TRUE(QRegularExpression("\\n  repeat_id\\s.*before only\\n").match(help.out).hasMatch());
     EXPECT_TRUE(help.out.contains("-14"));
+}
+
+// A payment's confirmation and the mode switch must not be taken for each other.
+TEST(SandboxProgram, HelpNamesEachFaultRequestWithItsEndpointAndFormerName) {
+    const Finished help = runToEnd({"--help"});
+    struct Named {
+        const char *name;
+        const char *former;
+        const char *endpoint;
+    };
+    for (const Named &request :
+         {Named{"payment", "", "POST click_pass/payment"},
+          Named{"payment_confirm", "confirm", "POST click_pass/confirm"},
+          Named{"confirm_mode", "confirmation", "PUT|DELETE click_pass/confirmation/SERVICE_ID"},
+          Named{"reversal", "", "DELETE payment/reversal/"},
+          Named{"ofd", "", "POST payment/ofd_data/submit_qrcode"},
+          Named{"token", "", "GET on the base path"}}) {
+        const QString former = *request.former == 0
+                                   ? QString()
+                                   : QStringLiteral(" \\(also \"%1\"\\)").arg(request.former);
+        const QString line =
+            QStringLiteral("\\n  %1 +[^\\n]*%2\\n +%3")
+                .arg(request.name, former, QRegularExpression::escape(request.endpoint));
+        EXPECT_TRUE(QRegularExpression(line).match(help.out).hasMatch()) << request.name;
+    }
 }
 
 struct UsageCase {

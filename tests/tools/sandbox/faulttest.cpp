@@ -1,4 +1,4 @@
-#include "sandboxfixture.h"
+#include "faultfixture.h"
 
 #include <QJsonDocument>
 
@@ -6,44 +6,6 @@
 #include <thread>
 
 namespace {
-
-int errorCode(const HttpOutcome &reply) {
-    return reply.json().value("error_code").toInt(12345);
-}
-
-class FaultFixture : public SandboxFixture {
-public:
-    using SandboxFixture::call;
-    using SandboxFixture::ledger;
-    using SandboxFixture::ledgerEntry;
-    using SandboxFixture::pay;
-    using SandboxFixture::serviceUrl;
-    using SandboxFixture::setConfirmation;
-
-    void addFault(const std::string &order) {
-        const HttpOutcome reply = control("POST", "fault", order);
-        ASSERT_EQ(reply.status, 200) << reply.body;
-    }
-
-    // The outcome logged for the latest request to exactly this path.
-    std::string lastOutcome(const std::string &path) {
-        std::string outcome;
-        for (const QJsonValue &entry : requests()) {
-            if (entry.toObject().value("path").toString().toStdString() == path)
-                outcome = entry.toObject().value("outcome").toString().toStdString();
-        }
-        return outcome;
-    }
-
-    std::string stateOf(const std::string &id) {
-        return ledgerEntry(QString::fromStdString(id)).value("state").toString().toStdString();
-    }
-
-    std::string madePayment(bool confirmation) {
-        setConfirmation(confirmation);
-        return idOf(pay("4.20", "prepared-token")).toStdString();
-    }
-};
 
 // One kind of service request: how to make it ready, send it, and see that it was carried out.
 struct Scenario {
@@ -65,13 +27,13 @@ const std::vector<Scenario> &scenarios() {
          [](FaultFixture &f, const std::string &) {
              return f.ledger().value("payments").toArray().size() == 1;
          }},
-        {"confirm", [](FaultFixture &f) { return f.madePayment(true); },
+        {"payment_confirm", [](FaultFixture &f) { return f.madePayment(true); },
          [](FaultFixture &f, const std::string &id, long timeout) {
              return f.call("POST", "click_pass/confirm",
                            R"({"service_id":"77","payment_id":")" + id + R"("})", timeout);
          },
          [](FaultFixture &f, const std::string &id) { return f.stateOf(id) == "confirmed"; }},
-        {"confirmation", [](FaultFixture &) { return std::string(); },
+        {"confirm_mode", [](FaultFixture &) { return std::string(); },
          [](FaultFixture &f, const std::string &, long timeout) {
              return f.call("PUT", "click_pass/confirmation/77", std::string("{}"), timeout);
          },
@@ -130,7 +92,7 @@ void expectFaultSeen(const std::string &fault, const HttpOutcome &reply) {
         EXPECT_EQ(reply.status, 500);
     } else if (fault == "refuse") {
         ASSERT_EQ(reply.code, CURLE_OK);
-        EXPECT_EQ(errorCode(reply), -90);
+        EXPECT_EQ(FaultFixture::errorCode(reply), -90);
         EXPECT_FALSE(reply.json().value("error_note").toString().isEmpty());
     } else {
         FAIL() << "no expectation for " << fault;
@@ -151,10 +113,8 @@ std::vector<FaultCase> allCases() {
     std::vector<FaultCase> cases;
     for (std::size_t s = 0; s < scenarios().size(); ++s) {
         for (const char *fault : {"hang", "drop", "garbage", "empty", "http500", "refuse"}) {
-            for (const char *when : {"before", "after"}) {
-                if (std::string(fault) != "refuse" || std::string(when) != "after")
-                    cases.push_back({s, fault, when});
-            }
+            for (const char *when : {"before", "after"})
+                cases.push_back({s, fault, when});
         }
     }
     return cases;
@@ -218,7 +178,7 @@ TEST_F(FaultPlanFixture, OrdersAreUsedInTheOrderGiven) {
 TEST_F(FaultPlanFixture, AfterFaultIsLoggedWithWhatWasDone) {
     setConfirmation(true);
     const std::string id = idOf(pay("1.00", "a")).toStdString();
-    addFault(R"({"request":"confirm","fault":"drop","when":"after"})");
+    addFault(R"({"request":"payment_confirm","fault":"drop","when":"after"})");
     EXPECT_EQ(confirm(id).code, CURLE_GOT_NOTHING);
     EXPECT_EQ(lastOutcome("/v2/merchant/click_pass/confirm"),
               "ok confirm " + id + " confirmed, then fault drop after");
@@ -233,38 +193,6 @@ TEST_F(FaultPlanFixture, RefusalComesUnderTheOrderedStatus) {
     EXPECT_EQ(ledger().value("payments").toArray().size(), 0) << "a refusal does nothing";
     EXPECT_EQ(pay("1.00", "a").status, 200);
 }
-
-struct BadOrder {
-    const char *name;
-    const char *body;
-};
-
-class BadOrders : public FaultFixture, public ::testing::WithParamInterface<BadOrder> {};
-
-TEST_P(BadOrders, AreRefusedAndLeaveThePlanAlone) {
-    const HttpOutcome reply = control("POST", "fault", GetParam().body);
-    EXPECT_EQ(reply.status, 400);
-    EXPECT_FALSE(reply.json().value("error").toString().isEmpty());
-    EXPECT_EQ(errorCode(pay("1.00", "a")), 0);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, BadOrders,
-    ::testing::Values(
-        BadOrder{"notJson", "refuse"},
-        BadOrder{"unknownRequest", R"({"request":"refund","fault":"drop"})"},
-        BadOrder{"unknownFault", R"({"request":"payment","fault":"slow"})"},
-        BadOrder{"noFault", R"({"request":"payment"})"},
-        BadOrder{"zeroCount", R"({"request":"payment","fault":"drop","count":0})"},
-        BadOrder{"textCount", R"({"request":"payment","fault":"drop","count":"2"})"},
-        BadOrder{"halfCount", R"({"request":"payment","fault":"drop","count":1.5})"},
-        BadOrder{"unknownWhen", R"({"request":"payment","fault":"drop","when":"later"})"},
-        BadOrder{"refuseAfter", R"({"request":"payment","fault":"refuse","when":"after"})"},
-        BadOrder{"statusOfADrop", R"({"request":"payment","fault":"drop","status":400})"},
-        BadOrder{"statusBelow200", R"({"request":"payment","fault":"refuse","status":199})"},
-        BadOrder{"statusAbove599", R"({"request":"payment","fault":"refuse","status":600})"},
-        BadOrder{"textStatus", R"({"request":"payment","fault":"refuse","status":"400"})"}),
-    [](const ::testing::TestParamInfo<BadOrder> &info) { return std::string(info.param.name); });
 
 TEST_F(FaultPlanFixture, HeldConnectionIsLetGoAtTheHangLimit) {
     sandbox::HttpLimits shortHang = testLimits();

@@ -65,10 +65,7 @@ Handled payment(const Context &context) {
         return refused(Refusal::TokenUsed);
     const Payment made =
         context.state.ledger.addPayment(*amount, *amountText, *cashbox, context.nowMs);
-    const QString note = made.state == PaymentState::Pending
-                             ? QStringLiteral("Платёж ожидает подтверждения")
-                             : QStringLiteral("Платёж проведён");
-    return {jsonResponse(paymentReply(made, note, context.settings.stringIds)),
+    return {jsonResponse(newPaymentReply(made, context.settings.stringIds)),
             paymentOutcome("payment", made)};
 }
 
@@ -170,9 +167,9 @@ Handled serveClickPass(const Route &route, const HttpRequest &request,
     switch (route.kind) {
     case RequestKind::Payment:
         return payment(context);
-    case RequestKind::Confirm:
+    case RequestKind::PaymentConfirm:
         return confirm(context);
-    case RequestKind::Confirmation:
+    case RequestKind::ConfirmMode:
         return confirmation(context);
     case RequestKind::Reversal:
         return reversal(context);

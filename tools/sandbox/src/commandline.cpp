@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 
 #include <fstream>
+#include <iomanip>
 #include <sstream>
 #include <vector>
 
@@ -211,15 +212,25 @@ std::string helpText() {
             "  GET  /_sandbox/ledger    payments (id, amount, cashbox, state, qr) and the mode\n"
             "  GET  /_sandbox/requests  every request received, in order, with its outcome\n"
             "  POST /_sandbox/reset     forget payments, tokens, faults, requests and the mode\n"
-            "  POST /_sandbox/fault     {\"request\": \"payment|confirm|confirmation|reversal|ofd|"
-            "token|any\",\n"
-            "                            \"fault\": NAME, \"count\": N, \"when\": "
-            "\"before|after\"}\n"
-            "    the next N such requests fail. \"before\" (default): the service does nothing.\n"
-            "    \"after\": the service carries the request out, then its reply is replaced.\n\n"
-            "Faults:\n";
+            "  POST /_sandbox/fault     {\"request\": REQUEST, \"fault\": NAME, \"count\": N,\n"
+            "                            \"when\": \"before|after\"}: the next N such requests "
+            "fail\n"
+            "    \"before\" (default): the service does nothing.\n"
+            "    \"after\": the service carries the request out, then its reply is replaced.\n"
+            "    A refusal takes \"status\" (200-599, default 200), \"code\" (a number, text or\n"
+            "    boolean; default -90) and \"note\"; \"refuse\" after takes \"with_id\": true,\n"
+            "    \"repeat_id\" takes \"reply\": \"success|refusal\" (default success).\n"
+            "  DELETE /_sandbox/fault   forget the orders not used up; the reply lists them\n\n"
+            "Requests (REQUEST, or any):\n";
+    for (const RequestKindDescription &kind : allRequestKinds()) {
+        text << "  " << std::left << std::setw(17) << kind.name << kind.meaning;
+        if (kind.formerName != nullptr)
+            text << " (also \"" << kind.formerName << "\")";
+        text << "\n  " << std::setw(17) << "" << kind.endpoint << "\n";
+    }
+    text << "\nFaults:\n";
     for (const FaultDescription &fault : allFaults()) {
-        text << "  " << fault.name << "\t" << fault.effect << "; "
+        text << "  " << std::left << std::setw(11) << fault.name << fault.effect << "; "
              << (fault.allowedAfter ? "before or after" : "before only") << "\n";
     }
     text << "A held connection (hang) is let go after 120 s at the latest.\n";

@@ -51,23 +51,31 @@ Handled addFault(const HttpRequest &request, SandboxState &state) {
     if (!body)
         return controlError(400, QStringLiteral("body must be a JSON object"));
     QString error;
-    const auto order = parseFaultOrder(*body, error);
+    auto order = parseFaultOrder(*body, error);
     if (!order)
         return controlError(400, error);
+    if (order->fault == FaultKind::RepeatId) {
+        const auto latest = state.ledger.latestId();
+        if (!latest)
+            return controlError(
+                400, QStringLiteral("\"repeat_id\" needs a payment to repeat: take one first"));
+        order->repeatedId = *latest;
+    }
     state.faults.add(*order);
-    const QString kindName =
-        order->request ? QLatin1String(requestKindName(*order->request)) : QLatin1String("any");
-    const QString fault = QLatin1String(faultName(order->fault));
-    const QString when = QLatin1String(faultTimeName(order->when));
-    QJsonObject taken{{QStringLiteral("request"), kindName},
-                      {QStringLiteral("fault"), fault},
-                      {QStringLiteral("count"), order->count},
-                      {QStringLiteral("when"), when}};
-    if (order->status != 0)
-        taken.insert(QStringLiteral("status"), order->status);
-    return {jsonResponse(taken), "ok fault " + fault.toStdString() + " " + when.toStdString() +
-                                     " " + kindName.toStdString() + " x" +
+    const QJsonObject taken = faultOrderJson(*order);
+    return {jsonResponse(taken), "ok fault " + taken.value("fault").toString().toStdString() + " " +
+                                     taken.value("when").toString().toStdString() + " " +
+                                     taken.value("request").toString().toStdString() + " x" +
                                      std::to_string(order->count)};
+}
+
+// The orders not used up tell a test which requests never came.
+Handled forgetFaults(SandboxState &state) {
+    QJsonArray unused;
+    for (const FaultOrder &order : state.faults.clear())
+        unused.append(faultOrderJson(order));
+    return {jsonResponse({{QStringLiteral("unused"), unused}}),
+            "ok faults forgotten, " + std::to_string(unused.size()) + " unused"};
 }
 
 Handled reset(SandboxState &state) {
@@ -93,8 +101,12 @@ std::optional<Handled> serveControl(const HttpRequest &request, SandboxState &st
     if (name == "requests")
         return isGet ? Handled{jsonResponse(requestsView(state)), "ok requests"}
                      : controlError(405, QStringLiteral("use GET"));
-    if (name == "fault")
-        return isPost ? addFault(request, state) : controlError(405, QStringLiteral("use POST"));
+    if (name == "fault") {
+        if (isPost)
+            return addFault(request, state);
+        return request.method == "DELETE" ? forgetFaults(state)
+                                          : controlError(405, QStringLiteral("use POST or DELETE"));
+    }
     if (name == "reset")
         return isPost ? reset(state) : controlError(405, QStringLiteral("use POST"));
     return controlError(404, QStringLiteral("no such sandbox endpoint"));

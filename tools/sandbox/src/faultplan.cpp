@@ -1,18 +1,8 @@
 #include "faultplan.h"
 
-#include "jsonbody.h"
-#include "jsonreply.h"
-#include "refusal.h"
+#include <utility>
 
 namespace sandbox {
-
-namespace {
-
-constexpr int maxCount = 1000000;
-constexpr int lowestRefusalStatus = 200;
-constexpr int highestRefusalStatus = 599;
-
-} // namespace
 
 const std::vector<FaultDescription> &allFaults() {
     static const std::vector<FaultDescription> table = {
@@ -22,10 +12,20 @@ const std::vector<FaultDescription> &allFaults() {
         {FaultKind::Garbage, "garbage", "HTTP 200 with a body that is not JSON", true},
         {FaultKind::Empty, "empty", "HTTP 200 with an empty body", true},
         {FaultKind::Http500, "http500", "HTTP 500 with a plain-text body", true},
-        {FaultKind::Refuse, "refuse",
-         "a refusal with error_code -90, under HTTP 200 or the order's \"status\"", false},
+        {FaultKind::Refuse, "refuse", "a refusal, error_code -90 under HTTP 200 unless ordered",
+         true},
+        {FaultKind::RepeatId, "repeat_id",
+         "payment only: makes no payment and answers with the latest payment's id", false},
     };
     return table;
+}
+
+const FaultDescription *findFault(const QString &name) {
+    for (const auto &description : allFaults()) {
+        if (name == QLatin1String(description.name))
+            return &description;
+    }
+    return nullptr;
 }
 
 const char *faultName(FaultKind fault) {
@@ -38,98 +38,6 @@ const char *faultName(FaultKind fault) {
 
 const char *faultTimeName(FaultTime when) {
     return when == FaultTime::Before ? "before" : "after";
-}
-
-std::optional<FaultOrder> parseFaultOrder(const QJsonObject &object, QString &error) {
-    FaultOrder order;
-    const auto request = stringMember(object, QStringLiteral("request"));
-    if (!request) {
-        error = QStringLiteral("\"request\" must be a string");
-        return std::nullopt;
-    }
-    if (*request != QLatin1String("any")) {
-        order.request = requestKindFromName(*request);
-        if (!order.request) {
-            error = QStringLiteral("unknown request: ") + *request;
-            return std::nullopt;
-        }
-    }
-    const auto fault = stringMember(object, QStringLiteral("fault"));
-    const FaultDescription *described = nullptr;
-    for (const auto &description : allFaults()) {
-        if (fault && *fault == QLatin1String(description.name))
-            described = &description;
-    }
-    if (described == nullptr) {
-        error =
-            QStringLiteral("\"fault\" must be one of hang, drop, garbage, empty, http500, refuse");
-        return std::nullopt;
-    }
-    order.fault = described->fault;
-    if (object.contains(QStringLiteral("count"))) {
-        const auto count = integerMember(object, QStringLiteral("count"));
-        if (!count || *count < 1 || *count > maxCount) {
-            error = QStringLiteral("\"count\" must be a whole number from 1 to %1").arg(maxCount);
-            return std::nullopt;
-        }
-        order.count = static_cast<int>(*count);
-    }
-    if (object.contains(QStringLiteral("when"))) {
-        const auto when = stringMember(object, QStringLiteral("when"));
-        if (when && *when == QLatin1String("before")) {
-            order.when = FaultTime::Before;
-        } else if (when && *when == QLatin1String("after")) {
-            order.when = FaultTime::After;
-        } else {
-            error = QStringLiteral("\"when\" must be \"before\" or \"after\"");
-            return std::nullopt;
-        }
-    }
-    if (object.contains(QStringLiteral("status"))) {
-        const auto status = integerMember(object, QStringLiteral("status"));
-        if (order.fault != FaultKind::Refuse) {
-            error = QStringLiteral("\"status\" is for \"refuse\" only");
-            return std::nullopt;
-        }
-        if (!status || *status < lowestRefusalStatus || *status > highestRefusalStatus) {
-            error = QStringLiteral("\"status\" must be a whole number from %1 to %2")
-                        .arg(lowestRefusalStatus)
-                        .arg(highestRefusalStatus);
-            return std::nullopt;
-        }
-        order.status = static_cast<int>(*status);
-    }
-    if (order.when == FaultTime::After && !described->allowedAfter) {
-        error = QStringLiteral("\"%1\" cannot come after the service acted").arg(*fault);
-        return std::nullopt;
-    }
-    return order;
-}
-
-HttpResponse faultResponse(const FaultOrder &order) {
-    HttpResponse response;
-    switch (order.fault) {
-    case FaultKind::Hang:
-        return HttpResponse::hung();
-    case FaultKind::Drop:
-        return HttpResponse::dropped();
-    case FaultKind::Garbage:
-        response.body = "<html><body>502 gateway trouble</body></html>";
-        break;
-    case FaultKind::Empty:
-        break;
-    case FaultKind::Http500:
-        response.status = 500;
-        response.contentType = "text/plain; charset=utf-8";
-        response.body = "internal server error\n";
-        break;
-    case FaultKind::Refuse:
-        response = refusalResponse(Refusal::PlannedRefusal);
-        if (order.status != 0)
-            response.status = order.status;
-        break;
-    }
-    return response;
 }
 
 void FaultPlan::add(const FaultOrder &order) {
@@ -146,6 +54,10 @@ std::optional<FaultOrder> FaultPlan::take(RequestKind request, FaultTime when) {
         return taken;
     }
     return std::nullopt;
+}
+
+std::deque<FaultOrder> FaultPlan::clear() {
+    return std::exchange(orders, {});
 }
 
 } // namespace sandbox

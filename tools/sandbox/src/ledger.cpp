@@ -69,6 +69,12 @@ std::vector<Payment> Ledger::payments(std::int64_t nowMs) {
     return all;
 }
 
+std::optional<std::uint64_t> Ledger::latestId() const {
+    if (byId.empty())
+        return std::nullopt;
+    return byId.rbegin()->first;
+}
+
 void Ledger::clear() {
     byId.clear();
     confirmationOn = false;

@@ -52,6 +52,8 @@ public:
     LedgerResult attachQr(std::uint64_t paymentId, const QString &qr, std::int64_t nowMs);
 
     std::vector<Payment> payments(std::int64_t nowMs);
+    // The id of the payment made last; nothing when there is none.
+    std::optional<std::uint64_t> latestId() const;
 
     // Forgets payments and mode; ids keep counting up, so an id never returns.
     void clear();

@@ -33,4 +33,11 @@ QJsonObject paymentReply(const Payment &payment, const QString &note, bool strin
     };
 }
 
+QJsonObject newPaymentReply(const Payment &payment, bool stringIds) {
+    const QString note = payment.state == PaymentState::Pending
+                             ? QStringLiteral("Платёж ожидает подтверждения")
+                             : QStringLiteral("Платёж проведён");
+    return paymentReply(payment, note, stringIds);
+}
+
 } // namespace sandbox

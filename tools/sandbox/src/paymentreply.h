@@ -13,4 +13,7 @@ QJsonValue paymentIdValue(std::uint64_t id, bool stringIds);
 // The reply to a payment or its confirmation: id, status and the customer's card data.
 QJsonObject paymentReply(const Payment &payment, const QString &note, bool stringIds);
 
+// The reply to the payment request that made this payment.
+QJsonObject newPaymentReply(const Payment &payment, bool stringIds);
+
 } // namespace sandbox

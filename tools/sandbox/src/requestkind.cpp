@@ -2,36 +2,37 @@
 
 namespace sandbox {
 
-namespace {
-
-constexpr RequestKind allKinds[] = {RequestKind::Payment,      RequestKind::Confirm,
-                                    RequestKind::Confirmation, RequestKind::Reversal,
-                                    RequestKind::Ofd,          RequestKind::Token};
-
-} // namespace
+const std::vector<RequestKindDescription> &allRequestKinds() {
+    // "confirm" and "confirmation" were the first names; read alone, either
+    // could be the other, so each now says what it is.
+    static const std::vector<RequestKindDescription> table = {
+        {RequestKind::Payment, "payment", nullptr, "POST click_pass/payment", "a payment"},
+        {RequestKind::PaymentConfirm, "payment_confirm", "confirm", "POST click_pass/confirm",
+         "the confirmation of one payment"},
+        {RequestKind::ConfirmMode, "confirm_mode", "confirmation",
+         "PUT|DELETE click_pass/confirmation/SERVICE_ID", "the confirmation-mode switch"},
+        {RequestKind::Reversal, "reversal", nullptr,
+         "DELETE payment/reversal/SERVICE_ID/PAYMENT_ID", "the reversal of a payment"},
+        {RequestKind::Ofd, "ofd", nullptr, "POST payment/ofd_data/submit_qrcode",
+         "the fiscal data of a payment"},
+        {RequestKind::Token, "token", nullptr, "GET on the base path", "a token"},
+    };
+    return table;
+}
 
 const char *requestKindName(RequestKind kind) {
-    switch (kind) {
-    case RequestKind::Payment:
-        return "payment";
-    case RequestKind::Confirm:
-        return "confirm";
-    case RequestKind::Confirmation:
-        return "confirmation";
-    case RequestKind::Reversal:
-        return "reversal";
-    case RequestKind::Ofd:
-        return "ofd";
-    case RequestKind::Token:
-        return "token";
+    for (const auto &description : allRequestKinds()) {
+        if (description.kind == kind)
+            return description.name;
     }
     return "unknown";
 }
 
 std::optional<RequestKind> requestKindFromName(const QString &name) {
-    for (const RequestKind kind : allKinds) {
-        if (name == QLatin1String(requestKindName(kind)))
-            return kind;
+    for (const auto &description : allRequestKinds()) {
+        if (name == QLatin1String(description.name) ||
+            (description.formerName != nullptr && name == QLatin1String(description.formerName)))
+            return description.kind;
     }
     return std::nullopt;
 }

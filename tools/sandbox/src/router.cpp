@@ -17,8 +17,8 @@ const std::vector<RouteShape> &routeShapes() {
     static const std::vector<RouteShape> shapes = {
         {RequestKind::Token, {}, 0, {"GET"}},
         {RequestKind::Payment, {"click_pass", "payment"}, 0, {"POST"}},
-        {RequestKind::Confirm, {"click_pass", "confirm"}, 0, {"POST"}},
-        {RequestKind::Confirmation, {"click_pass", "confirmation"}, 1, {"PUT", "DELETE"}},
+        {RequestKind::PaymentConfirm, {"click_pass", "confirm"}, 0, {"POST"}},
+        {RequestKind::ConfirmMode, {"click_pass", "confirmation"}, 1, {"PUT", "DELETE"}},
         {RequestKind::Reversal, {"payment", "reversal"}, 2, {"DELETE"}},
         {RequestKind::Ofd, {"payment", "ofd_data", "submit_qrcode"}, 0, {"POST"}},
     };

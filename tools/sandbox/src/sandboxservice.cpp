@@ -3,6 +3,7 @@
 #include "clickpassrequests.h"
 #include "controlrequests.h"
 #include "faultplan.h"
+#include "faultreply.h"
 #include "jsonreply.h"
 #include "router.h"
 
@@ -55,10 +56,10 @@ Handled SandboxService::serve(const HttpRequest &request, std::int64_t now) {
         return {refusalResponse(*routed.refusal), refusalOutcome(*routed.refusal)};
     const RequestKind kind = routed.route->kind;
     if (const auto fault = state.faults.take(kind, FaultTime::Before))
-        return {faultResponse(*fault), std::string("fault ") + faultName(fault->fault) + " before"};
+        return faultBefore(*fault, state.ledger, serviceSettings.stringIds);
     Handled handled = serveClickPass(*routed.route, request, serviceSettings, state, now);
     if (const auto fault = state.faults.take(kind, FaultTime::After)) {
-        handled.response = faultResponse(*fault);
+        handled.response = faultAfter(*fault, handled.response);
         handled.outcome += std::string(", then fault ") + faultName(fault->fault) + " after";
     }
     return handled;
