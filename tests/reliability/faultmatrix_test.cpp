@@ -1,13 +1,15 @@
 // Every host-reachable service request under every fault the sandbox can
-// stage, before and after the service acts, and a confirmation without a
-// readable answer whose reversal fails too. One table, one fresh sandbox and
-// pos-host session per case.
+// stage, before and after the service acts; a confirmation without a settled
+// answer whose reversal fails too; refusals after the service acted; and
+// payment replies that repeat the id of an earlier sale. One table, one fresh
+// sandbox and pos-host session per case.
 
 #include "e2e.h"
 #include "ledgeragreement.h"
 #include "secretscan.h"
 #include "till.h"
 
+#include <QJsonDocument>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -52,7 +54,7 @@ const char *outcomeName(Outcome outcome) {
 
 struct RequestKind {
     const char *name;
-    const char *faultRequest; // the sandbox's name for the request
+    const char *faultRequest; // the sandbox's name for the request in a fault order
     Operation operation;      // the host operation that sends it
     Outcome ifRefused;
     Outcome ifFaultedBefore;
@@ -62,21 +64,24 @@ struct RequestKind {
 // The token request has no row: no host operation sends it. A confirmation
 // without a readable answer is reversed at once, whether or not it was done.
 const RequestKind requestKinds[] = {
-    {"ConfirmationSwitch", "confirmation", Operation::FirstPayment, Outcome::NoPayment,
+    {"ConfirmationSwitch", "confirm_mode", Operation::FirstPayment, Outcome::NoPayment,
      Outcome::NoPayment, Outcome::NoPayment},
     {"Payment", "payment", Operation::Payment, Outcome::NoPayment, Outcome::NoPayment,
      Outcome::Pending},
-    {"Confirm", "confirm", Operation::Payment, Outcome::Pending, Outcome::Reversed,
+    {"Confirm", "payment_confirm", Operation::Payment, Outcome::Pending, Outcome::Reversed,
      Outcome::Reversed},
     {"Reversal", "reversal", Operation::Cancel, Outcome::Confirmed, Outcome::Confirmed,
      Outcome::Reversed},
     {"FiscalData", "ofd", Operation::FiscalData, Outcome::QrMissing, Outcome::QrMissing,
      Outcome::QrStored},
 };
+const RequestKind &paymentKind = requestKinds[1];
 const RequestKind &confirmKind = requestKinds[2];
 
 const char *const stateUnknown = stateUnknownMessageId;
 const char *const unconfirmedReversed = "requestUnconfirmedPaymentReversed";
+const char *const repeatedPaymentId = "requestRepeatedPaymentId";
+const QString plannedRefusalNote = QStringLiteral("Сервис отказал в операции");
 
 const char *const faults[] = {"hang", "drop", "garbage", "empty", "http500", "refuse"};
 
@@ -87,19 +92,41 @@ struct MatrixCase {
     // A second fault, on the reversal that a confirmation without an answer brings.
     QString reversalFault = QString();
     QString reversalWhen = QString();
+    // Further members of the first order: how a refusal looks ("status", and
+    // "code" only to make it unreadable; "with_id") or a repeated id ("reply").
+    QJsonObject shape = QJsonObject();
+    const char *shapeName = "";
+    // A lost reply to the confirmation that a repeated id must not bring.
+    bool thenConfirmationLost = false;
 
     bool after() const { return when == "after"; }
     bool refused() const { return fault == "refuse"; }
+    bool repeatedId() const { return fault == "repeat_id"; }
     bool reversalDone() const { return reversalFault.isEmpty() || reversalWhen == "after"; }
-    // No readable answer to the confirmation: the plugin reverses the payment.
-    bool unknownConfirmation() const { return kind == &confirmKind && !refused(); }
+    // A readable refusal in a completed exchange: the service's settled word.
+    bool settledRefusal() const {
+        return refused() && !shape.contains("code") && shape.value("status").toInt(200) / 100 == 2;
+    }
+    // Anything else in answer to the confirmation: the plugin reverses the payment.
+    bool unknownConfirmation() const { return kind == &confirmKind && !settledRefusal(); }
     Outcome expected() const {
-        if (refused())
-            return kind->ifRefused;
+        if (repeatedId())
+            return Outcome::NoPayment;
         if (unknownConfirmation() && !reversalDone())
             return after() ? Outcome::Confirmed : Outcome::Pending;
+        if (refused() && !after() && !unknownConfirmation())
+            return kind->ifRefused;
         return after() ? kind->ifFaultedAfter : kind->ifFaultedBefore;
     }
+    QJsonObject order() const {
+        QJsonObject order = shape;
+        order.insert("request", kind->faultRequest);
+        order.insert("fault", fault);
+        order.insert("when", when);
+        return order;
+    }
+    // The fault orders that the plugin must never meet.
+    int unusedOrders() const { return thenConfirmationLost ? 1 : 0; }
     // A lost reversal reply leaves the plugin as unsure as a failed reversal.
     const char *expectedMessageId() const {
         return reversalFault.isEmpty() ? unconfirmedReversed : stateUnknown;
@@ -116,9 +143,13 @@ struct MatrixCase {
     std::string name() const {
         std::string text =
             std::string(kind->name) + "_" + fault.toStdString() + "_" + when.toStdString();
+        if (*shapeName != 0)
+            text += std::string("_") + shapeName;
         if (!reversalFault.isEmpty())
             text +=
                 "_thenReversal_" + reversalFault.toStdString() + "_" + reversalWhen.toStdString();
+        if (thenConfirmationLost)
+            text += "_thenConfirmationLost";
         return text;
     }
 };
@@ -143,13 +174,44 @@ std::vector<MatrixCase> matrixCases() {
             cases.push_back({&confirmKind, fault, "after", reversalFault, reversalWhen});
     }
     cases.push_back({&confirmKind, "drop", "before", "drop", "before"});
+
+    // A payment refused after the service made it, with its id and without.
+    cases.push_back({&paymentKind, "refuse", "after", {}, {}, {{"with_id", true}}, "withId"});
+    cases.push_back({&paymentKind, "refuse", "after"});
+    // A confirmation done, then answered with a refusal that is not the
+    // service's settled word: a gateway's JSON under an HTTP error status, or
+    // a code that cannot be read.
+    const std::pair<int, const char *> errorStatuses[] = {
+        {302, "status302"}, {500, "status500"}, {502, "status502"}, {504, "status504"}};
+    for (const auto &[status, name] : errorStatuses)
+        cases.push_back({&confirmKind, "refuse", "after", {}, {}, {{"status", status}}, name});
+    cases.push_back({&confirmKind, "refuse", "after", {}, {}, {{"code", "00"}}, "codeText00"});
+    cases.push_back({&confirmKind, "refuse", "after", {}, {}, {{"code", 1.5}}, "codeFraction"});
+    cases.push_back({&confirmKind,
+                     "refuse",
+                     "after",
+                     {},
+                     {},
+                     {{"code", 1.5}, {"status", 409}},
+                     "codeFraction409"});
+    // The payment reply carries the id of the sale staged before, as a success
+    // and as a refusal; the confirmation it could bring gets no answer.
+    cases.push_back({&paymentKind, "repeat_id", "before", {}, {}, {}, "success", true});
+    cases.push_back(
+        {&paymentKind, "repeat_id", "before", {}, {}, {{"reply", "refusal"}}, "refusal", true});
     return cases;
+}
+
+void PrintTo(const MatrixCase &matrixCase, std::ostream *out) {
+    *out << matrixCase.name();
 }
 
 int casesTried = 0;
 int casesFailed = 0;
 // Ledger entries that disagree with what the host was told, over all cases.
 int disagreements = 0;
+// Sales made before the faulted operation, held as paid, reversed without the host's cancel.
+int earlierSalesReversed = 0;
 
 class MatrixSummary : public ::testing::Environment {
 public:
@@ -160,7 +222,9 @@ public:
     void TearDown() override {
         std::cout << "fault matrix: " << casesTried << " cases tried, " << casesFailed
                   << " failed, " << disagreements
-                  << " ledger disagreements (e.g. confirmed while the host was told it failed)"
+                  << " ledger disagreements (e.g. confirmed while the host was told it failed), "
+                  << earlierSalesReversed
+                  << " earlier sales reversed (held as paid by the host, never cancelled by it)"
                   << std::endl;
     }
 };
@@ -189,6 +253,30 @@ protected:
         for (const QJsonValue &payment : sandbox.payments())
             ids.insert(payment.toObject().value("id").toString());
         return ids;
+    }
+
+    // Sales in `before` that the host holds as paid and the service now holds reversed,
+    // though the host never cancelled them.
+    QStringList reversedEarlierSales(const QSet<QString> &before, const LostReplies &lost) const {
+        QStringList reversed;
+        for (const QJsonValue &entry : sandbox.payments()) {
+            const QString id = entry.toObject().value("id").toString();
+            if (before.contains(id) && till.record().paid.contains(id) &&
+                !till.record().cancelled.contains(id) && !lost.reversed.contains(id) &&
+                entry.toObject().value("state").toString() == "reversed")
+                reversed << id;
+        }
+        return reversed;
+    }
+
+    bool sentAReversal() const {
+        const QJsonArray requests =
+            sandbox.requests().value_or(QJsonObject()).value("requests").toArray();
+        for (const QJsonValue &request : requests) {
+            if (request.toObject().value("path").toString().contains("/payment/reversal/"))
+                return true;
+        }
+        return false;
     }
 
     // The one payment that appeared since `before`, if exactly one did.
@@ -273,10 +361,13 @@ TEST_P(FaultMatrix, HostGetsAClearFailureInTimeAndTheLedgerAgrees) {
     }
     const QSet<QString> before = paymentIds();
 
-    ASSERT_TRUE(sandbox.fault(matrixCase.kind->faultRequest, matrixCase.fault, 1, matrixCase.when));
+    ASSERT_TRUE(sandbox.fault(matrixCase.order()));
     if (!matrixCase.reversalFault.isEmpty()) {
         ASSERT_TRUE(
             sandbox.fault("reversal", matrixCase.reversalFault, 1, matrixCase.reversalWhen));
+    }
+    if (matrixCase.thenConfirmationLost) {
+        ASSERT_TRUE(sandbox.fault("payment_confirm", "drop", 1, "after"));
     }
     const Reply faulted = run(operation, target, faultedSum);
     ASSERT_TRUE(faulted.json.has_value()) << "no answer within " << replyWaitMs << " ms";
@@ -297,7 +388,31 @@ TEST_P(FaultMatrix, HostGetsAClearFailureInTimeAndTheLedgerAgrees) {
         EXPECT_EQ(faulted.additionalRrn().toStdString(), id.toStdString());
         EXPECT_EQ(faulted.rrn().toStdString(), "");
         EXPECT_EQ(faulted.messageId().toStdString(), matrixCase.expectedMessageId());
+    } else if (matrixCase.kind == &paymentKind && matrixCase.refused()) {
+        // The service's refusal, with the id it carried; nothing was confirmed.
+        const QString id = matrixCase.shape.value("with_id").toBool()
+                               ? newPayment(before).value_or(QJsonObject()).value("id").toString()
+                               : QString();
+        EXPECT_EQ(faulted.json->value("code").toInt(), -90) << qPrintable(faulted.text());
+        EXPECT_EQ(faulted.messageRu(), plannedRefusalNote);
+        EXPECT_EQ(faulted.additionalRrn().toStdString(), id.toStdString());
+    } else if (matrixCase.repeatedId()) {
+        EXPECT_EQ(faulted.messageId().toStdString(), repeatedPaymentId);
+        EXPECT_EQ(faulted.rrn().toStdString(), "");
+        EXPECT_EQ(faulted.additionalRrn().toStdString(), "") << "no id for the host to act on";
+        EXPECT_FALSE(sentAReversal());
+        bool named = false;
+        for (const QByteArray &line : session.standardError().split('\n'))
+            named = named || (line.contains(" ERROR ") && line.contains(target.toUtf8()));
+        EXPECT_TRUE(named) << "no error line names the repeated id " << qPrintable(target);
+        EXPECT_EQ(till.record().paid.value(target), stagedSum) << "the host holds the sale";
     }
+
+    // What the plugin never asked for stays in the plan, and is cleared for the recovery.
+    const std::optional<QJsonArray> unused = sandbox.forgetFaults();
+    ASSERT_TRUE(unused.has_value());
+    EXPECT_EQ(unused->size(), matrixCase.unusedOrders())
+        << QJsonDocument(*unused).toJson(QJsonDocument::Compact).constData();
 
     LostReplies lost;
     if (matrixCase.lostReversal())
@@ -309,6 +424,10 @@ TEST_P(FaultMatrix, HostGetsAClearFailureInTimeAndTheLedgerAgrees) {
     for (const QString &problem : ledgerDisagreements(sandbox.payments(), till.record(), lost)) {
         ++disagreements;
         ADD_FAILURE() << qPrintable(problem);
+    }
+    for (const QString &id : reversedEarlierSales(before, lost)) {
+        ++earlierSalesReversed;
+        ADD_FAILURE() << "the earlier sale " << qPrintable(id) << " was reversed";
     }
 
     const QByteArray log = session.standardError();

@@ -46,4 +46,9 @@ HttpReply httpPost(quint16 port, const QString &path, const QJsonObject &body) {
     return toReply(client.Post(path.toStdString().c_str(), text, "application/json"));
 }
 
+HttpReply httpDelete(quint16 port, const QString &path) {
+    httplib::Client client = loopbackClient(port);
+    return toReply(client.Delete(path.toStdString().c_str()));
+}
+
 } // namespace e2e

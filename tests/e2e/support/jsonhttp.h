@@ -19,5 +19,6 @@ struct HttpReply {
 
 HttpReply httpGet(quint16 port, const QString &path);
 HttpReply httpPost(quint16 port, const QString &path, const QJsonObject &body);
+HttpReply httpDelete(quint16 port, const QString &path);
 
 } // namespace e2e

@@ -149,6 +149,14 @@ bool SandboxProcess::reset() const {
     return httpPost(boundPort, "/_sandbox/reset", QJsonObject()).status == 200;
 }
 
+std::optional<QJsonArray> SandboxProcess::forgetFaults() const {
+    const HttpReply reply = httpDelete(boundPort, "/_sandbox/fault");
+    const auto json = reply.json();
+    if (reply.status != 200 || !json)
+        return std::nullopt;
+    return json->value("unused").toArray();
+}
+
 QByteArray SandboxProcess::standardOutput() const {
     return readAll(outputPath("stdout"));
 }

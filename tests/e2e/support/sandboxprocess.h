@@ -60,6 +60,9 @@ public:
                const QString &when = QStringLiteral("before")) const;
     bool fault(const QJsonObject &order) const;
     bool reset() const;
+    // DELETE /_sandbox/fault: forgets the fault orders; those not used up, or
+    // nothing when there is no answer.
+    std::optional<QJsonArray> forgetFaults() const;
 
     // What it printed: the "listening on" line, then one line per request.
     QByteArray standardOutput() const;
