@@ -108,4 +108,44 @@ TEST(Integration, RealRestClientPutsEveryRequestOnTheWire) {
     EXPECT_TRUE(arrived[6].body.empty());
 }
 
+struct MerchantIdCase {
+    const char *name;
+    const char *merchantUserId;
+};
+
+void PrintTo(const MerchantIdCase &testCase, std::ostream *os) {
+    *os << testCase.name;
+}
+
+class ControlInMerchantId : public ::testing::TestWithParam<MerchantIdCase> {};
+
+// The merchant id goes into the "Auth" header as it is written in the settings:
+// a control character in it must not reach the wire, nor whatever logs headers.
+TEST_P(ControlInMerchantId, RefusesTheRequestAndSendsNothing) {
+    LocalHttpServer service;
+    ASSERT_GT(service.port, 0);
+    service.respondWith(200, R"({"error_code":0,"payment_id":"8001"})");
+    MockFactory<RestClient>::creator = &MockFactory<RestClient>::defaultCreator;
+    ProbeClient client(1, QStringLiteral("http://127.0.0.1:%1/v2/merchant/").arg(service.port));
+    client.timeout = 5;
+    client.merchantUserId = QString::fromUtf8(GetParam().merchantUserId);
+
+    PaymentProcessingRequest request;
+    request.rrn = QStringLiteral("8001");
+    const Interface::RequestResult result = client.cancel(request);
+
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message.id(), QStringLiteral("restClientInvalidHeader"));
+    EXPECT_TRUE(service.requests().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, ControlInMerchantId,
+    ::testing::Values(MerchantIdCase{"carriageReturn", "m-5\rX-Injected: 1"},
+                      MerchantIdCase{"verticalTab", "m-5\v1"}, MerchantIdCase{"formFeed", "m-5\f1"},
+                      MerchantIdCase{"escape", "m-5\x1b[8m"}, MerchantIdCase{"delete", "m-5\x7f"},
+                      MerchantIdCase{"tab", "m-5\t1"}, MerchantIdCase{"nextLine", "m-5\u0085"},
+                      MerchantIdCase{"lineSeparator", "m-5\u2028"}),
+    [](const ::testing::TestParamInfo<MerchantIdCase> &info) { return info.param.name; });
+
 } // namespace

@@ -98,7 +98,7 @@ class RestClientRefusedHeader : public ::testing::TestWithParam<HeaderCase> {};
 TEST_P(RestClientRefusedHeader, NothingIsSent) {
     LocalHttpServer server;
     QHash<QString, QString> headers = authHeaders();
-    headers.insert(QString::fromLatin1(GetParam().name), QString::fromLatin1(GetParam().value));
+    headers.insert(QString::fromLatin1(GetParam().name), QString::fromUtf8(GetParam().value));
     RestClient client;
     client.put(QUrl(QString::fromStdString(server.url("http", "/pay"))),
                QJsonDocument(QJsonObject{}), headers);
@@ -107,17 +107,23 @@ TEST_P(RestClientRefusedHeader, NothingIsSent) {
     EXPECT_TRUE(server.requests().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Headers, RestClientRefusedHeader,
-                         ::testing::Values(HeaderCase{"crLfInValue", "Auth", "a\r\nX-Injected: 1"},
-                                           HeaderCase{"lfInValue", "Auth", "a\nX-Injected: 1"},
-                                           HeaderCase{"crInValue", "Auth", "a\rX-Injected"},
-                                           HeaderCase{"crLfInName", "X-Injected\r\nAuth", "v"},
-                                           HeaderCase{"colonInName", "With:Colon", "v"},
-                                           HeaderCase{"spaceInName", "With Space", "v"},
-                                           HeaderCase{"emptyName", "", "v"}),
-                         [](const ::testing::TestParamInfo<HeaderCase> &info) {
-                             return info.param.caseName;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Headers, RestClientRefusedHeader,
+    ::testing::Values(HeaderCase{"crLfInValue", "Auth", "a\r\nX-Injected: 1"},
+                      HeaderCase{"lfInValue", "Auth", "a\nX-Injected: 1"},
+                      HeaderCase{"crInValue", "Auth", "a\rX-Injected"},
+                      HeaderCase{"verticalTabInValue", "Auth", "a\vX-Injected"},
+                      HeaderCase{"formFeedInValue", "Auth", "a\fX-Injected"},
+                      HeaderCase{"escapeInValue", "Auth", "a\x1b[8mX-Injected"},
+                      HeaderCase{"deleteInValue", "Auth", "a\x7fX-Injected"},
+                      HeaderCase{"tabInValue", "Auth", "a\tX-Injected"},
+                      HeaderCase{"nextLineInValue", "Auth", "a\u0085X-Injected"},
+                      HeaderCase{"lineSeparatorInValue", "Auth", "a\u2028X-Injected"},
+                      HeaderCase{"crLfInName", "X-Injected\r\nAuth", "v"},
+                      HeaderCase{"colonInName", "With:Colon", "v"},
+                      HeaderCase{"spaceInName", "With Space", "v"},
+                      HeaderCase{"emptyName", "", "v"}),
+    [](const ::testing::TestParamInfo<HeaderCase> &info) { return info.param.caseName; });
 
 struct RawReplyCase {
     const char *name;

@@ -1,13 +1,10 @@
 #include "requestcheck.h"
 
+#include "controltext.h"
+
 namespace network {
 
 namespace {
-
-bool hasLineBreakOrNul(const QString &text) {
-    return text.contains(QLatin1Char('\r')) || text.contains(QLatin1Char('\n')) ||
-           text.contains(QChar(0));
-}
 
 bool isValidHeaderName(const QString &name) {
     if (name.isEmpty())
@@ -30,7 +27,7 @@ bool isSendableUrl(const QUrl &url) {
 
 bool areSendableHeaders(const QHash<QString, QString> &headers) {
     for (auto it = headers.constBegin(); it != headers.constEnd(); ++it) {
-        if (!isValidHeaderName(it.key()) || hasLineBreakOrNul(it.value()))
+        if (!isValidHeaderName(it.key()) || controltext::containsControl(it.value()))
             return false;
     }
     return true;
