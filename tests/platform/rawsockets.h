@@ -30,13 +30,18 @@ public:
     void listen() { ::listen(fd, 8); }
     // Takes one connection (listen first), reads its request head and answers with reply.
     // Gives the head as received; empty when nobody came within two seconds.
-    std::string answerOnce(const std::string &reply) {
+    std::string answerOnce(const std::string &reply) { return answerRepeating(reply, "", 0); }
+    // The same, but after start sends repeated again and again, until the
+    // client stops reading or about limit bytes have gone out.
+    std::string answerRepeating(const std::string &start, const std::string &repeated,
+                                size_t limit) {
         timeval wait{2, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
         const int connection = ::accept(fd, nullptr, nullptr);
         if (connection < 0)
             return std::string();
         ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+        ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
         std::string head;
         char buffer[4096];
         while (head.find("\r\n\r\n") == std::string::npos) {
@@ -45,7 +50,9 @@ public:
                 break;
             head.append(buffer, static_cast<size_t>(got));
         }
-        ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+        bool open = ::send(connection, start.data(), start.size(), MSG_NOSIGNAL) >= 0;
+        for (size_t sent = 0; open && !repeated.empty() && sent < limit; sent += repeated.size())
+            open = ::send(connection, repeated.data(), repeated.size(), MSG_NOSIGNAL) >= 0;
         ::close(connection);
         return head;
     }

@@ -159,6 +159,70 @@ INSTANTIATE_TEST_SUITE_P(
                                                          "{}{\"error_code\":0,\"x\":1}"}),
     [](const ::testing::TestParamInfo<RawReplyCase> &info) { return info.param.name; });
 
+std::string manyHeaders(int count) {
+    std::string headers;
+    for (int i = 0; i < count; ++i)
+        headers += "X-Header-" + std::to_string(i) + ": v\r\n";
+    return headers;
+}
+
+struct OversizeHeadCase {
+    const char *name;
+    std::string start;
+    std::string repeated; // sent again and again after start, up to 64 MiB
+};
+
+void PrintTo(const OversizeHeadCase &testCase, std::ostream *os) {
+    *os << testCase.name;
+}
+
+// A reply head that never ends or is far larger than any real one is cut off
+// and told as a reply too large, not as a connection that failed.
+class RestClientOversizeHead : public ::testing::TestWithParam<OversizeHeadCase> {};
+
+TEST_P(RestClientOversizeHead, IsAReplyTooLarge) {
+    LoopbackSocket socket;
+    socket.listen();
+    std::thread server(
+        [&] { socket.answerRepeating(GetParam().start, GetParam().repeated, 64 * 1024 * 1024); });
+    RestClient client;
+    client.setTimeout(5);
+    client.post(loopbackUrl(socket.port), QJsonDocument(QJsonObject{}), authHeaders());
+    server.join();
+    expectFailure(client, "restClientReplyTooLarge");
+    EXPECT_TRUE(client.getReply().isNull());
+}
+
+const std::string okStatus = "HTTP/1.1 200 OK\r\n";
+const std::string shortBody = "Content-Length: 2\r\n\r\n{}";
+
+INSTANTIATE_TEST_SUITE_P(
+    Heads, RestClientOversizeHead,
+    ::testing::Values(
+        OversizeHeadCase{"hundredThousandHeaders", okStatus + manyHeaders(100000) + shortBody, ""},
+        OversizeHeadCase{"oneMebibyteHeaderLine",
+                         okStatus + "X-Long: " + std::string(1024 * 1024, 'a') + "\r\n" + shortBody,
+                         ""},
+        OversizeHeadCase{"endlessHeaders", okStatus, "X-Again: v\r\n"},
+        OversizeHeadCase{"endlessInformationalHeads", "", "HTTP/1.1 100 Continue\r\n\r\n"}),
+    [](const ::testing::TestParamInfo<OversizeHeadCase> &info) { return info.param.name; });
+
+// A head just under the bound is read as any other.
+TEST(RestClientReply, ALargeHeadWithinTheBoundIsRead) {
+    LoopbackSocket socket;
+    socket.listen();
+    std::thread server([&] {
+        socket.answerOnce(okStatus + "X-Large: " + std::string(60 * 1024, 'a') + "\r\n" +
+                          shortBody);
+    });
+    RestClient client;
+    client.setTimeout(5);
+    client.post(loopbackUrl(socket.port), QJsonDocument(QJsonObject{}), authHeaders());
+    server.join();
+    EXPECT_EQ(client.getErrorStatus(), 0) << client.getErrorText().ru().toStdString();
+    EXPECT_TRUE(client.getReply().isObject());
+}
+
 // The same length twice says one thing only.
 TEST(RestClientReply, RepeatedEqualLengthIsRead) {
     LoopbackSocket socket;

@@ -25,16 +25,23 @@ struct ReplySink {
     bool tooLarge = false;
 };
 
-// Two different lengths leave the reply's end to whoever reads it; such a
-// reply cannot be trusted at all.
-struct LengthWatch {
+// What the reply's head has said so far. Two different lengths leave the
+// reply's end to whoever reads it; such a reply cannot be trusted at all.
+struct HeadWatch {
     QByteArray contentLength;
     bool conflicting = false;
+    qint64 headBytes = 0;
+    bool tooLarge = false;
 };
 
 size_t watchHeader(char *data, size_t size, size_t count, void *userdata) {
-    auto *watch = static_cast<LengthWatch *>(userdata);
+    auto *watch = static_cast<HeadWatch *>(userdata);
     const size_t bytes = size * count;
+    watch->headBytes += static_cast<qint64>(bytes);
+    if (watch->headBytes > maxReplyHeadBytes) {
+        watch->tooLarge = true;
+        return 0; // makes libcurl stop reading
+    }
     const QByteArray line = QByteArray::fromRawData(data, static_cast<int>(bytes)).trimmed();
     if (line.startsWith("HTTP/")) { // a new reply head, after a 1xx one
         watch->contentLength.clear();
@@ -127,7 +134,9 @@ bool isTlsFailure(CURLcode code) {
 }
 
 Failure failureOf(CURLcode code, bool replyTooLarge, bool conflictingLength) {
-    if (replyTooLarge || code == CURLE_FILESIZE_EXCEEDED)
+    // libcurl gives "out of memory" for a header line longer than it holds
+    // (100 KiB), before the line reaches watchHeader.
+    if (replyTooLarge || code == CURLE_FILESIZE_EXCEEDED || code == CURLE_OUT_OF_MEMORY)
         return Failure::ReplyTooLarge;
     // Only http and https are sent at all, so an unsupported protocol is the
     // reply's: no HTTP status line came back.
@@ -187,7 +196,7 @@ ExchangeResult runExchange(const ExchangeRequest &request) {
     }
 
     ReplySink sink;
-    LengthWatch lengths;
+    HeadWatch head;
     curl_easy_setopt(handle.get(), CURLOPT_URL, request.url.constData());
     setTransportOptions(handle.get(), request.timeoutMs, request.url.startsWith("https:"));
     setVerb(handle.get(), request);
@@ -195,7 +204,7 @@ ExchangeResult runExchange(const ExchangeRequest &request) {
     curl_easy_setopt(handle.get(), CURLOPT_WRITEFUNCTION, collectReply);
     curl_easy_setopt(handle.get(), CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(handle.get(), CURLOPT_HEADERFUNCTION, watchHeader);
-    curl_easy_setopt(handle.get(), CURLOPT_HEADERDATA, &lengths);
+    curl_easy_setopt(handle.get(), CURLOPT_HEADERDATA, &head);
 
     const CURLcode code = curl_easy_perform(handle.get());
     long status = 0;
@@ -203,7 +212,7 @@ ExchangeResult runExchange(const ExchangeRequest &request) {
     result.httpStatus = static_cast<int>(status);
 
     if (code != CURLE_OK) {
-        result.failure = failureOf(code, sink.tooLarge, lengths.conflicting);
+        result.failure = failureOf(code, sink.tooLarge || head.tooLarge, head.conflicting);
         return result;
     }
     if (status < 200 || status > 299)

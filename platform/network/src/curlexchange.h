@@ -10,6 +10,10 @@ namespace network {
 
 // Largest reply body that is read; reading stops as soon as a reply grows past it.
 constexpr qint64 maxReplyBytes = 1024 * 1024;
+// Largest reply head (status lines and headers, of 1xx heads too) that is read.
+// A real one is a few hundred bytes; a server that sends headers without end
+// is cut off here.
+constexpr qint64 maxReplyHeadBytes = 64 * 1024;
 
 struct ExchangeRequest {
     QByteArray verb; // "GET", "POST", "PUT" or "DELETE"
