@@ -316,6 +316,30 @@ TEST(PosHostSession, OneAnswerLinePerInputLineInOrder) {
     EXPECT_FALSE(run.standardError.contains("SECRET"));
 }
 
+// An info line padded to the given length, without its line break.
+QByteArray infoLineOf(int bytes, int id) {
+    const QByteArray start = "{\"op\":\"info\",\"id\":" + QByteArray::number(id) + ",\"pad\":\"";
+    return start + QByteArray(bytes - start.size() - 2, 'a') + "\"}";
+}
+
+// 1 MiB is the documented bound of a session line.
+TEST(PosHostSession, ALineOverTheBoundIsAnsweredUnreadAndTheSessionGoesOn) {
+    const int bound = 1024 * 1024;
+    const QByteArray input =
+        infoLineOf(bound, 1) + "\n" + infoLineOf(bound + 1, 2) + "\n" + infoLineOf(40, 3) + "\n";
+
+    const PosHostRun run = runToEnd(withFake({"session"}), input);
+
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QList<QByteArray> lines = run.lines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(QJsonDocument::fromJson(lines.at(0)).object().value("id"), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(lines.at(1)).object(),
+              QJsonObject({{"error", "the line is longer than 1048576 bytes, the most a session "
+                                     "line may hold: not read"}}));
+    EXPECT_EQ(QJsonDocument::fromJson(lines.at(2)).object().value("id"), 3);
+}
+
 TEST(PosHostSession, EachAnswerIsFlushedBeforeTheNextLineIsRead) {
     QProcess process;
     process.setProcessEnvironment(e2e::environmentWithoutDisplay());

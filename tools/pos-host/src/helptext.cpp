@@ -1,6 +1,7 @@
 #include "helptext.h"
 
 #include "commanddefinitions.h"
+#include "sessionline.h"
 
 #include <QCommandLineParser>
 
@@ -13,7 +14,12 @@ const QString kSessionLines =
     "sum, token, cashbox, valut, type, rrn as for the commands; \"message\" hands its\n"
     "\"message\" object to the plugin as a queued message. An \"id\" member is echoed\n"
     "back. A line that cannot be run, an empty one included, is answered with\n"
-    "{\"error\":\"...\"} and the session goes on.\n";
+    "{\"error\":\"...\"} and the session goes on; so is a line longer than\n"
+    "%1 bytes (1 MiB), which is skipped unread.\n";
+
+QString sessionLines() {
+    return kSessionLines.arg(kMaxSessionLineBytes);
+}
 
 const QString kExitStatus =
     "\nExit status: 0 success, 1 the plugin answered failure (config: a warning),\n"
@@ -35,9 +41,9 @@ QString helpText(const QString &command) {
     if (!definition) {
         parser.setApplicationDescription(
             "Loads a payment-processing plugin the way the cash register does and drives it.");
-        return parser.helpText() + commandList() + kSessionLines + kExitStatus;
+        return parser.helpText() + commandList() + sessionLines() + kExitStatus;
     }
-    return parser.helpText() + (definition->name == "session" ? kSessionLines : QString()) +
+    return parser.helpText() + (definition->name == "session" ? sessionLines() : QString()) +
            kExitStatus;
 }
 

@@ -1,6 +1,7 @@
 #include "hostcommands.h"
 
 #include "answerjson.h"
+#include "boundedlinereader.h"
 #include "config.h"
 #include "jsonoutput.h"
 #include "loadedplugin.h"
@@ -17,8 +18,7 @@
 #include <QFileInfo>
 #include <QPixmap>
 
-#include <iostream>
-#include <string>
+#include <unistd.h>
 
 namespace poshost {
 
@@ -43,10 +43,16 @@ int runDelivery(bool delivered) {
 }
 
 int runSession(AbstractPaymentProcessing &processing, const QJsonObject &metaData) {
-    std::string line;
-    while (std::getline(std::cin, line))
-        writeLine(handleSessionLine(processing, QByteArray::fromStdString(line), metaData));
-    return ExitSuccess;
+    BoundedLineReader input(STDIN_FILENO, kMaxSessionLineBytes);
+    QByteArray line;
+    for (;;) {
+        const BoundedLineReader::Result read = input.next(&line);
+        if (read == BoundedLineReader::Result::End)
+            return ExitSuccess;
+        writeLine(read == BoundedLineReader::Result::TooLong
+                      ? tooLongSessionLineAnswer()
+                      : handleSessionLine(processing, line, metaData));
+    }
 }
 
 int saveScreenshot(ScanDialog &dialog, const QString &path) {

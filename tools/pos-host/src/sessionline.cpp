@@ -134,6 +134,12 @@ QJsonObject answerLine(AbstractPaymentProcessing &processing, const QByteArray &
 
 } // namespace
 
+QByteArray tooLongSessionLineAnswer() {
+    return toJsonLine(errorObject(
+        QString("the line is longer than %1 bytes, the most a session line may hold: not read")
+            .arg(kMaxSessionLineBytes)));
+}
+
 QByteArray handleSessionLine(AbstractPaymentProcessing &processing, const QByteArray &line,
                              const QJsonObject &pluginMetaData) {
     return toJsonLine(answerLine(processing, line, pluginMetaData));
