@@ -6,6 +6,7 @@
 #include "valueparsing.h"
 
 #include <QHostAddress>
+#include <QSet>
 #include <QUrl>
 
 #include <algorithm>
@@ -34,10 +35,13 @@ const QList<KnownKey> &knownKeys() {
     return table;
 }
 
-QStringList keyNames() {
-    QStringList names;
-    for (const KnownKey &known : knownKeys())
-        names << known.name;
+const QStringList &keyNames() {
+    static const QStringList names = [] {
+        QStringList all;
+        for (const KnownKey &known : knownKeys())
+            all << known.name;
+        return all;
+    }();
     return names;
 }
 
@@ -127,17 +131,21 @@ private:
     }
 
     // Keys the plugin never reads: unknown names in [Main], and whole other
-    // sections, each named once.
+    // sections, each named once. Linear in the keys: a file may hold
+    // thousands of sections.
     void checkOtherKeys() {
         QStringList keys = check.file.values.keys();
         std::sort(keys.begin(), keys.end());
         QStringList otherSections;
+        QSet<QString> named;
         bool anyInMain = false;
         for (const QString &key : keys) {
             if (!key.startsWith(kMainPrefix)) {
                 const QString section = key.section(':', 0, 0);
-                if (!otherSections.contains(section))
+                if (!named.contains(section)) {
+                    named.insert(section);
                     otherSections << section;
+                }
                 continue;
             }
             anyInMain = true;
