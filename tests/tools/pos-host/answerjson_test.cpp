@@ -111,6 +111,22 @@ TEST(AnswerJsonLine, NonFiniteSumStillGivesValidJson) {
     EXPECT_TRUE(parsed.object().contains("sum"));
 }
 
+// A service's error note reaches the answer as it came: what a terminal acts
+// on is written as a \u escape, and a reader gets the text back unchanged.
+TEST(AnswerJsonLine, ControlCharactersInsideATextAreEscapedAndReadBackAsTheyWere) {
+    const QString note = QString::fromUtf8("a\x1b[2Jb\x7f\u0085\u009b\u2028\u2029\r\tc");
+    PaymentProcessingAnswer answer;
+    answer.setMessage(tr::Tr("undefined", note));
+
+    const QByteArray line = toJsonLine(answerToJson(answer));
+
+    for (const char *raw : {"\x1b", "\x7f", "\r", "\t", "\u0085", "\u009b", "\u2028", "\u2029"})
+        EXPECT_FALSE(line.contains(raw)) << line.toStdString();
+    EXPECT_TRUE(line.contains("\\u001b[2Jb\\u007f\\u0085\\u009b\\u2028\\u2029\\r\\tc"))
+        << line.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(line).object().value("message").toObject().value("ru"), note);
+}
+
 TEST(AnswerJsonLine, LineBreakInsideATextIsEscaped) {
     PaymentProcessingAnswer answer;
     answer.setMessage(tr::Tr("id", "первая,\nвторая"));

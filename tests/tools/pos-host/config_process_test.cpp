@@ -1,6 +1,8 @@
 #include "hostrun.h"
 #include "tillroot.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
@@ -78,6 +80,35 @@ TEST_F(PosHostConfig, NoFileExitsWithOne) {
     EXPECT_TRUE(run.standardOutput.contains("  does not exist\n"));
     EXPECT_TRUE(
         run.standardOutput.contains("the file does not exist: every key takes its default"));
+}
+
+// Nothing from the file or its path reaches the terminal raw, in either form.
+TEST(PosHostConfigRoot, ControlCharactersInThePathAndTheFileAreEscaped) {
+    TillRoot parent;
+    const QString root = parent.path() + "/till\x1b[8m";
+    ASSERT_TRUE(QDir().mkpath(root));
+    const QString folder = root + "/tillstore/cash/paysystems/clickpass";
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile file(folder + "/clickpass.conf");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kGoodSettings + "k\x1b[8m=1\nserviceId=77\rFAKE ROW\n");
+    file.close();
+    ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+
+    const PosHostRun text = runToEnd({"--root", root, "config"});
+    const PosHostRun json = runToEnd({"--root", root, "config", "--json"});
+
+    EXPECT_EQ(text.exitCode, 1);
+    for (const QByteArray &output : {text.standardOutput, json.standardOutput}) {
+        EXPECT_FALSE(output.contains('\x1b')) << output.toStdString();
+        EXPECT_FALSE(output.contains('\r')) << output.toStdString();
+    }
+    EXPECT_TRUE(text.standardOutput.contains("Settings file: " + parent.path().toUtf8() +
+                                             "/till\\x1b[8m/tillstore/"));
+    EXPECT_TRUE(text.standardOutput.contains("unknown key k\\x1b[8m in [Main]"));
+    EXPECT_TRUE(text.standardOutput.contains("serviceId        file     77\\rFAKE ROW\n"));
+    const QJsonObject parsed = json.json().value_or(QJsonObject());
+    EXPECT_EQ(parsed.value("file").toObject().value("path"), file.fileName());
 }
 
 TEST(PosHostConfigRoot, ARootThatIsNoDirectoryIsAUsageError) {

@@ -1,4 +1,5 @@
 #include "config.h"
+#include "jsonoutput.h"
 #include "settingscheck.h"
 #include "settingsreport.h"
 #include "tillroot.h"
@@ -11,6 +12,8 @@
 #include <QSet>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -325,6 +328,88 @@ TEST(SettingsReport, TextShowsEachSettingItsSourceAndTheWarnings) {
     EXPECT_TRUE(text.contains("\n  serviceId        default  (empty)\n"));
     EXPECT_TRUE(text.contains("\nWarnings (3):\n  - timeout=ten is not a whole number"));
 }
+
+// What a terminal would act on: C0 but the line break, DEL, C1, U+2028, U+2029.
+bool holdsRawControl(const QString &text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != '\n') || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029)
+            return true;
+    }
+    return false;
+}
+
+// Every string in a JSON value, however deep.
+QStringList stringsIn(const QJsonValue &value) {
+    if (value.isString())
+        return {value.toString()};
+    QStringList found;
+    if (value.isArray()) {
+        for (const QJsonValue &item : value.toArray())
+            found << stringsIn(item);
+    }
+    if (value.isObject()) {
+        for (const QJsonValue &member : value.toObject())
+            found << stringsIn(member);
+    }
+    return found;
+}
+
+struct ControlCase {
+    const char *name;
+    const char *content; // written after a complete, correct [Main]
+    const char *shown;   // in the text, escaped
+    const char *raw;     // in a string of the JSON, as it was
+};
+
+void PrintTo(const ControlCase &testCase, std::ostream *os) {
+    *os << testCase.name;
+}
+
+class ControlInTheFile : public ::testing::TestWithParam<ControlCase> {};
+
+// A key named k ESC [8m would hide the rest of the screen, a CR in a value
+// paint a row over the one before: the text shows them escaped, the JSON
+// holds them as \u escapes and gives them back exactly.
+TEST_P(ControlInTheFile, IsShownEscaped) {
+    CheckedRoot root;
+    root.write(QByteArray(kGoodFile) + GetParam().content);
+    const SettingsCheck check = root.check();
+
+    const QString text = settingsText(check);
+    EXPECT_FALSE(holdsRawControl(text)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(GetParam().shown))) << text.toStdString();
+
+    const QByteArray json = toJsonLine(settingsJson(check));
+    EXPECT_FALSE(holdsRawControl(QString::fromUtf8(json.chopped(1)))) << json.toStdString();
+    QJsonParseError error;
+    const QJsonObject parsed = QJsonDocument::fromJson(json, &error).object();
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << json.toStdString();
+    const QStringList strings = stringsIn(parsed);
+    const QString raw = QString::fromUtf8(GetParam().raw);
+    EXPECT_TRUE(std::any_of(strings.cbegin(), strings.cend(), [&](const QString &one) {
+        return one.contains(raw);
+    })) << json.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, ControlInTheFile,
+    ::testing::Values(ControlCase{"escapeInAKey", "k\x1b[8m=1\n", "unknown key k\\x1b[8m in [Main]",
+                                  "unknown key k\x1b[8m in"},
+                      ControlCase{"escapeInASection", "[s\x1b[2J]\nk=1\n", "section [s\\x1b[2J]",
+                                  "section [s\x1b[2J]"},
+                      ControlCase{"carriageReturnInAValue", "merchantUserId=1001\rFAKE ROW\n",
+                                  "merchantUserId   file     1001\\rFAKE ROW", "1001\rFAKE ROW"},
+                      ControlCase{"tabInAValue", "serviceId=7\t7\n", "7\\t7", "7\t7"},
+                      ControlCase{"deleteInAValue", "timeout=1\x7f\n",
+                                  "timeout=1\\x7f is not a whole number", "timeout=1\x7f is"},
+                      ControlCase{"nextLineInAValue", "merchantUserId=1001\u0085x\n",
+                                  "1001\\u0085x", "1001\u0085x"},
+                      ControlCase{"controlSequenceIntroducerInAValue",
+                                  "merchantUserId=1001\u009b2J\n", "1001\\u009b2J", "1001\u009b2J"},
+                      ControlCase{"lineSeparatorInAValue", "merchantUserId=1001\u2028x\n",
+                                  "1001\\u2028x", "1001\u2028x"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(SettingsReport, TextSaysWhenAllIsWell) {
     CheckedRoot root;

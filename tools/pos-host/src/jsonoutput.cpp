@@ -1,11 +1,36 @@
 #include "jsonoutput.h"
 
+#include "controltext.h"
+
 #include <QJsonDocument>
 
 namespace poshost {
 
+namespace {
+
+// Qt writes C0 controls inside strings as escapes but DEL, C1 and the line and
+// paragraph separators as they are, where a terminal acts on them. Outside its
+// strings JSON holds none of them, so each becomes its \u escape: the same
+// value for a reader, nothing for the terminal.
+QByteArray escapeRawControls(const QByteArray &json) {
+    const QString text = QString::fromUtf8(json);
+    if (!controltext::containsControl(text))
+        return json;
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (controltext::isControl(c.unicode()))
+            escaped += QString("\\u%1").arg(unsigned(c.unicode()), 4, 16, QChar('0'));
+        else
+            escaped += c;
+    }
+    return escaped.toUtf8();
+}
+
+} // namespace
+
 QByteArray toJsonLine(const QJsonObject &object) {
-    return QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n';
+    return escapeRawControls(QJsonDocument(object).toJson(QJsonDocument::Compact)) + '\n';
 }
 
 void writeLine(const QByteArray &line, FILE *stream) {

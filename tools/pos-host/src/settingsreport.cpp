@@ -1,6 +1,9 @@
 #include "settingsreport.h"
 
+#include "controltext.h"
+
 #include <QJsonArray>
+#include <QStringList>
 
 namespace poshost {
 
@@ -51,18 +54,25 @@ QJsonObject settingJson(const CheckedSetting &setting) {
 } // namespace
 
 QString settingsText(const SettingsCheck &check) {
-    QString text =
-        QString("Settings file: %1\n  %2\n\n").arg(check.file.path, fileState(check.file));
+    QStringList lines{"Settings file: " + check.file.path, "  " + fileState(check.file), ""};
     for (const CheckedSetting &setting : check.settings)
-        text += QString("  %1%2%3\n")
-                    .arg(setting.key, -17)
-                    .arg(sourceText(setting), -9)
-                    .arg(valueText(setting));
-    if (check.warnings.isEmpty())
-        return text + "\nNo warnings.\n";
-    text += QString("\nWarnings (%1):\n").arg(check.warnings.size());
-    for (const SettingsWarning &warning : check.warnings)
-        text += "  - " + warning.text + "\n";
+        lines << QString("  %1%2%3")
+                     .arg(setting.key, -17)
+                     .arg(sourceText(setting), -9)
+                     .arg(valueText(setting));
+    lines << "";
+    if (check.warnings.isEmpty()) {
+        lines << "No warnings.";
+    } else {
+        lines << QString("Warnings (%1):").arg(check.warnings.size());
+        for (const SettingsWarning &warning : check.warnings)
+            lines << "  - " + warning.text;
+    }
+    // Paths, keys and values come from the file and the file system: an ESC
+    // could hide the rest of the screen, a CR paint a row over another.
+    QString text;
+    for (const QString &line : lines)
+        text += controltext::escapeControls(line) + '\n';
     return text;
 }
 
