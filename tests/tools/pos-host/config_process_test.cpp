@@ -1,11 +1,15 @@
+#include "executables.h"
 #include "hostrun.h"
 #include "tillroot.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -109,6 +113,28 @@ TEST(PosHostConfigRoot, ControlCharactersInThePathAndTheFileAreEscaped) {
     EXPECT_TRUE(text.standardOutput.contains("serviceId        file     77\\rFAKE ROW\n"));
     const QJsonObject parsed = json.json().value_or(QJsonObject());
     EXPECT_EQ(parsed.value("file").toObject().value("path"), file.fileName());
+}
+
+// A folder whose name is not UTF-8 cannot be named to Qt: said so, not
+// "not a directory". The shell passes the byte, which a QString cannot.
+TEST(PosHostConfigRoot, ARootThatIsNotUtf8IsAUsageErrorThatSaysSo) {
+    TillRoot parent;
+    const QByteArray root = QFile::encodeName(parent.path()) + "/till\xff";
+    ASSERT_EQ(::mkdir(root.constData(), 0700), 0);
+    QProcess process;
+    QProcessEnvironment environment = e2e::environmentWithoutDisplay();
+    environment.insert("LC_ALL", "C.UTF-8");
+    process.setProcessEnvironment(environment);
+    process.start("/bin/sh", {"-c", "exec \"$0\" --root \"$(printf '%s/till\\377' \"$1\")\" config",
+                              e2e::posHostExecutable(), parent.path()});
+    ASSERT_TRUE(process.waitForFinished(30000));
+
+    EXPECT_EQ(process.exitCode(), 2);
+    const QByteArray error = process.readAllStandardError();
+    EXPECT_TRUE(error.contains("the value of --root is not valid UTF-8 text"))
+        << error.toStdString();
+    EXPECT_FALSE(error.contains("not a directory")) << error.toStdString();
+    EXPECT_TRUE(process.readAllStandardOutput().isEmpty());
 }
 
 TEST(PosHostConfigRoot, ARootThatIsNoDirectoryIsAUsageError) {

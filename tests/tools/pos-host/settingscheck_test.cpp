@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace poshost;
 
@@ -159,6 +160,49 @@ TEST(SettingsCheck, AFileOverTheStoresBoundIsNotRead) {
     EXPECT_TRUE(check.file.values.isEmpty());
     EXPECT_EQ(kinds(check), QSet<QString>({"tooLarge", "emptyValue"}));
     EXPECT_EQ(setting(check, "serviceId").fromFile, false);
+    // Too large, but readable: the size is the one reason it is not read.
+    EXPECT_TRUE(check.file.readable);
+    const QString text = settingsText(check);
+    EXPECT_TRUE(text.contains("  regular file, mode 0600, larger than 1048576 bytes: not read\n"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("not readable")) << text.toStdString();
+    EXPECT_EQ(settingsJson(check).value("file").toObject().value("tooLarge"), true);
+}
+
+// A loop is there but leads nowhere: neither "does not exist" nor a mode.
+TEST(SettingsCheck, ALoopOfSymbolicLinksIsToldAsSuch) {
+    CheckedRoot root;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(root.settingsPath()).path()));
+    const QByteArray path = QFile::encodeName(root.settingsPath());
+    ASSERT_EQ(::symlink(path.constData(), path.constData()), 0);
+
+    const SettingsCheck check = root.check();
+
+    EXPECT_EQ(check.file.lookupError, "a loop of symbolic links");
+    EXPECT_EQ(kinds(check), QSet<QString>({"unreachableFile", "emptyValue"}));
+    EXPECT_TRUE(allWarnings(check).contains("it cannot be reached (a loop of symbolic links): no "
+                                            "settings are read from it"));
+    const QString text = settingsText(check);
+    EXPECT_TRUE(text.contains("\n  cannot be reached: a loop of symbolic links\n"))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("does not exist")) << text.toStdString();
+    const QJsonObject file = settingsJson(check).value("file").toObject();
+    EXPECT_EQ(file.value("lookupError"), "a loop of symbolic links");
+    EXPECT_EQ(file.value("exists"), true);
+    EXPECT_TRUE(file.value("mode").isNull());
+}
+
+// Linked to a file that is not there: the settings file does not exist.
+TEST(SettingsCheck, ALinkToNothingIsAMissingFile) {
+    CheckedRoot root;
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(root.settingsPath()).path()));
+    const QByteArray target = QFile::encodeName(root.filePath("nowhere.conf"));
+    ASSERT_EQ(::symlink(target.constData(), QFile::encodeName(root.settingsPath()).constData()), 0);
+
+    const SettingsCheck check = root.check();
+
+    EXPECT_TRUE(check.file.lookupError.isEmpty());
+    EXPECT_EQ(kinds(check), QSet<QString>({"missingFile", "emptyValue"}));
 }
 
 TEST(SettingsCheck, TheFileIsLookedForBelowTheRoot) {
@@ -291,9 +335,11 @@ TEST(SettingsReport, JsonHasTheFileTheSettingsAndTheWarnings) {
     const QJsonObject json = settingsJson(root.check());
 
     EXPECT_EQ(json.value("file"), QJsonObject({{"path", root.settingsPath()},
+                                               {"lookupError", QJsonValue()},
                                                {"exists", true},
                                                {"regularFile", true},
                                                {"readable", true},
+                                               {"tooLarge", false},
                                                {"mode", "0640"}}));
     const QJsonArray settings = json.value("settings").toArray();
     ASSERT_EQ(settings.size(), 7);

@@ -1,3 +1,4 @@
+#include "argumentdecoding.h"
 #include "commandline.h"
 #include "configcommand.h"
 #include "helptext.h"
@@ -26,11 +27,12 @@ int printHelp(const QString &command) {
 } // namespace
 
 int main(int argc, char **argv) {
-    QStringList arguments;
+    QList<QByteArray> raw;
     for (int i = 1; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+        raw << QByteArray(argv[i]);
+    const poshost::DecodedArguments decoded = poshost::decodeArguments(raw);
 
-    const poshost::ParsedCommandLine parsed = poshost::parseCommandLine(arguments);
+    const poshost::ParsedCommandLine parsed = poshost::parseCommandLine(decoded.arguments);
     const poshost::CommandLine &commandLine = parsed.commandLine;
     if (commandLine.help)
         return printHelp(commandLine.command);
@@ -38,7 +40,7 @@ int main(int argc, char **argv) {
         poshost::writeLine("pos-host " + poshost::posHostVersion().toUtf8() + '\n');
         return poshost::ExitSuccess;
     }
-    QString error = parsed.error;
+    QString error = decoded.error.isEmpty() ? parsed.error : decoded.error;
     if (error.isEmpty())
         error = poshost::prepareDisplay(commandLine);
     if (!error.isEmpty()) {

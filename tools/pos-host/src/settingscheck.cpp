@@ -78,6 +78,12 @@ private:
 
     void checkFile() {
         const SettingsFile &file = check.file;
+        if (!file.lookupError.isEmpty()) {
+            warn("unreachableFile", QString("it cannot be reached (%1): no settings are read "
+                                            "from it, every key takes its default")
+                                        .arg(file.lookupError));
+            return;
+        }
         if (!file.exists) {
             warn("missingFile", "the file does not exist: every key takes its default");
             return;
@@ -159,7 +165,7 @@ private:
         }
         for (const QString &section : otherSections)
             warnOtherSection(section);
-        if (check.file.readable && !anyInMain)
+        if (check.file.readable && !check.file.tooLarge && !anyInMain)
             warn("noMainSection", "no settings under [Main], the only section the plugin reads: "
                                   "every key takes its default");
     }

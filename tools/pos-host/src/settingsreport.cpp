@@ -1,5 +1,6 @@
 #include "settingsreport.h"
 
+#include "config.h"
 #include "controltext.h"
 
 #include <QJsonArray>
@@ -13,11 +14,19 @@ QString modeText(int mode) {
     return QString("%1").arg(mode, 4, 8, QChar('0'));
 }
 
+bool modeKnown(const SettingsFile &file) {
+    return file.exists && file.lookupError.isEmpty();
+}
+
 QString fileState(const SettingsFile &file) {
+    if (!file.lookupError.isEmpty())
+        return "cannot be reached: " + file.lookupError;
     if (!file.exists)
         return "does not exist";
     QString state = file.regularFile ? "regular file" : "not a regular file";
     state += ", mode " + modeText(file.mode);
+    if (file.regularFile && file.tooLarge)
+        state += QString(", larger than %1 bytes: not read").arg(Config::maxFileBytes);
     if (file.regularFile && !file.readable)
         state += ", not readable by this user";
     return state;
@@ -78,11 +87,14 @@ QString settingsText(const SettingsCheck &check) {
 
 QJsonObject settingsJson(const SettingsCheck &check) {
     const SettingsFile &file = check.file;
-    QJsonObject fileObject{{"path", file.path},
-                           {"exists", file.exists},
-                           {"regularFile", file.regularFile},
-                           {"readable", file.readable},
-                           {"mode", file.exists ? QJsonValue(modeText(file.mode)) : QJsonValue()}};
+    QJsonObject fileObject{
+        {"path", file.path},
+        {"lookupError", file.lookupError.isEmpty() ? QJsonValue() : QJsonValue(file.lookupError)},
+        {"exists", file.exists},
+        {"regularFile", file.regularFile},
+        {"readable", file.readable},
+        {"tooLarge", file.tooLarge},
+        {"mode", modeKnown(file) ? QJsonValue(modeText(file.mode)) : QJsonValue()}};
     QJsonArray settings;
     for (const CheckedSetting &setting : check.settings)
         settings.append(settingJson(setting));
