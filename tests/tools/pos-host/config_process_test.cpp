@@ -67,6 +67,20 @@ TEST_F(PosHostConfig, MistakesExitWithOneAndJsonNamesThem) {
     EXPECT_FALSE(run.standardOutput.contains("SECRET"));
 }
 
+// Payments final at once, and one mode shared by every till of the service id.
+TEST_F(PosHostConfig, ConfirmModeOffIsAWarningAndExitsWithOne) {
+    writeSettings(kGoodSettings + "confirmMode=false\n", 0600);
+
+    const PosHostRun run = config({"--json"});
+
+    EXPECT_EQ(run.exitCode, 1);
+    const QJsonArray warnings = run.json().value_or(QJsonObject()).value("warnings").toArray();
+    ASSERT_EQ(warnings.size(), 1) << run.standardOutput.toStdString();
+    EXPECT_EQ(warnings.at(0).toObject().value("kind"), "confirmModeOff");
+    EXPECT_TRUE(warnings.at(0).toObject().value("text").toString().contains(
+        "every till of service id 77 must use the same mode"));
+}
+
 // The check reads the file itself: a plugin that cannot be loaded does not matter.
 TEST_F(PosHostConfig, LoadsNoPlugin) {
     writeSettings(kGoodSettings, 0600);

@@ -28,7 +28,7 @@ const char *const kGoodFile = "[Main]\n"
                               "secretKey=KEY-VALUE-0123456\n"
                               "merchantUserId=1001\n"
                               "serviceId=77\n"
-                              "confirmMode=off\n"
+                              "confirmMode=on\n"
                               "paymentProvider=12\n";
 
 // A till store root whose settings file is written by the test.
@@ -87,7 +87,7 @@ TEST(SettingsCheck, AGoodFileGivesItsValuesAndNoWarning) {
     EXPECT_EQ(setting(check, "url").value, "https://pay.example/v2/merchant/");
     EXPECT_EQ(setting(check, "merchantUserId").value, "1001");
     EXPECT_EQ(setting(check, "serviceId").value, "77");
-    EXPECT_EQ(setting(check, "confirmMode").value, false);
+    EXPECT_EQ(setting(check, "confirmMode").value, true);
     EXPECT_EQ(setting(check, "paymentProvider").value, 12);
 }
 
@@ -251,6 +251,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "the default 64"},
         MistakeCase{"maybeForConfirmMode", "confirmMode=maybe\n", "defaultUsed",
                     "confirmMode=maybe is not true or false"},
+        MistakeCase{"confirmModeOff", "confirmMode=off\n", "confirmModeOff",
+                    "confirmMode is false: payments are final at once, so a lost reply to a "
+                    "payment can leave a charge with no sale"},
+        MistakeCase{"confirmModeZero", "confirmMode=0\n", "confirmModeOff",
+                    "every till of service id 77 must use the same mode"},
         MistakeCase{"emptyMerchant", "merchantUserId=\n", "emptyValue", "merchantUserId is empty"},
         MistakeCase{"emptySecret", "secretKey=\n", "emptyValue", "secretKey is empty"},
         MistakeCase{"ftpUrl", "url=ftp://pay.example/\n", "urlScheme",

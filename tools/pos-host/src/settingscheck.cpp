@@ -68,6 +68,7 @@ public:
         checkOtherKeys();
         checkEmpty({"secretKey", "merchantUserId", "serviceId"});
         checkUrl();
+        checkConfirmMode();
         return check;
     }
 
@@ -212,6 +213,20 @@ private:
                                       "machine: tokens and signed requests travel unencrypted; "
                                       "use https://")
                                   .arg(url.host()));
+    }
+
+    // Safe only with care: the service holds one confirmation mode per service
+    // id, and a till whose mode differs leaves another till's payments
+    // unconfirmed.
+    void checkConfirmMode() {
+        if (setting("confirmMode").value.toBool())
+            return;
+        warn("confirmModeOff",
+             QString("confirmMode is false: payments are final at once, so a lost reply to a "
+                     "payment can leave a charge with no sale; and the service keeps one "
+                     "confirmation mode per service id, so every till of service id %1 must use "
+                     "the same mode")
+                 .arg(setting("serviceId").value.toString()));
     }
 
     SettingsCheck check;
