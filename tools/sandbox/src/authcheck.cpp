@@ -1,5 +1,7 @@
 #include "authcheck.h"
 
+#include "digits.h"
+
 #include <QCryptographicHash>
 
 namespace sandbox {
@@ -9,16 +11,6 @@ namespace {
 bool isLowerHex(const QByteArray &text) {
     for (char c : text) {
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
-    }
-    return true;
-}
-
-bool isDecimal(const QByteArray &text) {
-    if (text.isEmpty() || text.size() > 18)
-        return false;
-    for (char c : text) {
-        if (c < '0' || c > '9')
             return false;
     }
     return true;
@@ -49,7 +41,7 @@ std::optional<Refusal> checkAuth(const std::string *header, const AuthSettings &
     const QByteArray user = value.left(digestColon);
     const QByteArray digest = value.mid(digestColon + 1, timestampColon - digestColon - 1);
     const QByteArray timestamp = value.mid(timestampColon + 1);
-    if (digest.size() != 40 || !isLowerHex(digest) || !isDecimal(timestamp))
+    if (digest.size() != 40 || !isLowerHex(digest) || !isDigits(timestamp.toStdString(), 18))
         return Refusal::MalformedAuth;
     if (!sameBytes(user, settings.merchantUserId))
         return Refusal::WrongMerchantUser;

@@ -1,5 +1,6 @@
 #include "commandline.h"
 
+#include "digits.h"
 #include "faultplan.h"
 #include "refusal.h"
 
@@ -13,16 +14,6 @@
 namespace sandbox {
 
 namespace {
-
-bool isDigits(const std::string &text, std::size_t maxLength) {
-    if (text.empty() || text.size() > maxLength)
-        return false;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
-}
 
 bool parseListen(const std::string &value, CommandLine &out, std::string &error) {
     const auto colon = value.rfind(':');

@@ -1,5 +1,7 @@
 #include "httprequesthead.h"
 
+#include "digits.h"
+
 #include <strings.h>
 
 namespace sandbox {
@@ -37,16 +39,6 @@ std::string trimmed(const std::string &text) {
         return {};
     const auto last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
-}
-
-bool isDigits(const std::string &text) {
-    if (text.empty())
-        return false;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
 }
 
 // Fills the method and target; on failure sets the refusal and keeps what was read.
@@ -121,7 +113,7 @@ HttpRequestHead parseRequestHead(const std::string &head, std::size_t maxBodyByt
             strcasecmp(value.c_str(), "100-continue") == 0)
             result.expectContinue = true;
         if (strcasecmp(name.c_str(), "Content-Length") == 0) {
-            if (!isDigits(value) || value.size() > 12)
+            if (!isDigits(value, 12))
                 return refused(400, "malformed Content-Length");
             const std::size_t length = std::stoull(value);
             if (haveLength && length != result.contentLength)

@@ -1,5 +1,7 @@
 #include "ledger.h"
 
+#include "digits.h"
+
 namespace sandbox {
 
 const char *paymentStateName(PaymentState state) {
@@ -17,12 +19,9 @@ const char *paymentStateName(PaymentState state) {
 }
 
 std::optional<std::uint64_t> parsePaymentId(const QString &text) {
-    if (text.isEmpty() || text.size() > 19)
+    // Nineteen digits stay below the largest 64-bit id.
+    if (!isDigits(text.toStdString(), 19))
         return std::nullopt;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-    }
     return text.toULongLong();
 }
 
