@@ -2,10 +2,10 @@
 
 #include "amount.h"
 #include "authcheck.h"
-#include "jsonbody.h"
 #include "jsonheaders.h"
 #include "jsonreply.h"
 #include "paymentreply.h"
+#include "requestbody.h"
 
 namespace sandbox {
 
@@ -23,8 +23,8 @@ Handled refused(Refusal refusal, const QString &detail = QString()) {
     return {refusalResponse(refusal, detail), refusalOutcome(refusal)};
 }
 
-Handled missingMember(const char *key) {
-    return refused(Refusal::WrongMember, QLatin1String(key));
+Handled refused(const BodyRefusal &wrong) {
+    return refused(wrong.refusal, wrong.detail);
 }
 
 std::string paymentOutcome(const char *what, const Payment &payment) {
@@ -39,49 +39,35 @@ QJsonObject idReply(const Payment &payment, const QString &note, bool stringIds)
 }
 
 Handled payment(const Context &context) {
-    const auto body = parseObjectBody(context.request.body);
-    if (!body)
-        return refused(Refusal::MalformedBody);
-    const auto serviceId = stringMember(*body, QStringLiteral("service_id"));
-    if (!serviceId)
-        return missingMember("service_id");
-    const auto token = stringMember(*body, QStringLiteral("otp_data"));
-    if (!token)
-        return missingMember("otp_data");
-    const auto amountText = stringMember(*body, QStringLiteral("amount"));
-    if (!amountText)
-        return missingMember("amount");
-    const auto cashbox = stringMember(*body, QStringLiteral("cashbox_code"));
-    if (!cashbox)
-        return missingMember("cashbox_code");
-    if (*serviceId != context.settings.serviceId)
+    QString serviceId, token, amountText, cashbox;
+    if (const auto wrong = readBody(context.request.body, {{"service_id", &serviceId},
+                                                           {"otp_data", &token},
+                                                           {"amount", &amountText},
+                                                           {"cashbox_code", &cashbox}}))
+        return refused(*wrong);
+    if (serviceId != context.settings.serviceId)
         return refused(Refusal::UnknownService);
-    const auto amount = parseAmount(*amountText);
+    const auto amount = parseAmount(amountText);
     if (!amount)
         return refused(Refusal::InvalidAmount);
-    if (token->isEmpty())
+    if (token.isEmpty())
         return refused(Refusal::EmptyToken);
-    if (!context.state.tokens.use(*token))
+    if (!context.state.tokens.use(token))
         return refused(Refusal::TokenUsed);
     const Payment made =
-        context.state.ledger.addPayment(*amount, *amountText, *cashbox, context.nowMs);
+        context.state.ledger.addPayment(*amount, amountText, cashbox, context.nowMs);
     return {jsonResponse(newPaymentReply(made, context.settings.stringIds)),
             paymentOutcome("payment", made)};
 }
 
 Handled confirm(const Context &context) {
-    const auto body = parseObjectBody(context.request.body);
-    if (!body)
-        return refused(Refusal::MalformedBody);
-    const auto serviceId = stringMember(*body, QStringLiteral("service_id"));
-    if (!serviceId)
-        return missingMember("service_id");
-    const auto paymentId = stringMember(*body, QStringLiteral("payment_id"));
-    if (!paymentId)
-        return missingMember("payment_id");
-    if (*serviceId != context.settings.serviceId)
+    QString serviceId, paymentId;
+    if (const auto wrong = readBody(context.request.body,
+                                    {{"service_id", &serviceId}, {"payment_id", &paymentId}}))
+        return refused(*wrong);
+    if (serviceId != context.settings.serviceId)
         return refused(Refusal::UnknownService);
-    const LedgerResult result = context.state.ledger.confirm(*paymentId, context.nowMs);
+    const LedgerResult result = context.state.ledger.confirm(paymentId, context.nowMs);
     if (result.refusal)
         return refused(*result.refusal);
     return {jsonResponse(paymentReply(result.payment, QStringLiteral("Платёж подтверждён"),
@@ -93,8 +79,10 @@ Handled confirmation(const Context &context) {
     if (context.route.parameters.value(0) != context.settings.serviceId)
         return refused(Refusal::UnknownService);
     const bool on = context.request.method == "PUT";
-    if (on && !parseObjectBody(context.request.body))
-        return refused(Refusal::MalformedBody);
+    if (on) {
+        if (const auto wrong = readBody(context.request.body, {}))
+            return refused(*wrong);
+    }
     context.state.ledger.setConfirmationMode(on);
     const QString note = on ? QStringLiteral("Режим подтверждения включен")
                             : QStringLiteral("Режим подтверждения выключен");
@@ -115,26 +103,21 @@ Handled reversal(const Context &context) {
 }
 
 Handled ofd(const Context &context) {
-    const auto body = parseObjectBody(context.request.body);
-    if (!body)
-        return refused(Refusal::MalformedBody);
-    const auto serviceId = integerMember(*body, QStringLiteral("service_id"));
-    if (!serviceId)
-        return missingMember("service_id");
-    const auto paymentId = integerMember(*body, QStringLiteral("payment_id"));
-    if (!paymentId)
-        return missingMember("payment_id");
-    const auto qr = stringMember(*body, QStringLiteral("qrcode"));
-    if (!qr)
-        return missingMember("qrcode");
+    std::int64_t serviceId = 0;
+    std::int64_t paymentId = 0;
+    QString qr;
+    if (const auto wrong =
+            readBody(context.request.body,
+                     {{"service_id", &serviceId}, {"payment_id", &paymentId}, {"qrcode", &qr}}))
+        return refused(*wrong);
     bool numericService = false;
     const qint64 ourServiceId = context.settings.serviceId.toLongLong(&numericService);
-    if (!numericService || *serviceId != ourServiceId)
+    if (!numericService || serviceId != ourServiceId)
         return refused(Refusal::UnknownService);
-    if (*paymentId <= 0)
+    if (paymentId <= 0)
         return refused(Refusal::UnknownPayment);
     const LedgerResult result =
-        context.state.ledger.attachQr(static_cast<std::uint64_t>(*paymentId), *qr, context.nowMs);
+        context.state.ledger.attachQr(static_cast<std::uint64_t>(paymentId), qr, context.nowMs);
     if (result.refusal)
         return refused(*result.refusal);
     return {jsonResponse(idReply(result.payment, QStringLiteral("Фискальные данные приняты"),
