@@ -221,8 +221,11 @@ std::string helpText() {
     }
     text << "\nFaults:\n";
     for (const FaultDescription &fault : allFaults()) {
-        text << "  " << std::left << std::setw(11) << fault.name << fault.effect << "; "
-             << (fault.allowedAfter ? "before or after" : "before only") << "\n";
+        text << "  " << std::left << std::setw(11) << fault.name;
+        if (fault.onlyRequest)
+            text << requestKindName(*fault.onlyRequest) << " only: ";
+        text << fault.effect << "; " << (fault.allowedAfter ? "before or after" : "before only")
+             << "\n";
     }
     text << "A held connection (hang) is let go after 120 s at the latest.\n";
     return text.str();

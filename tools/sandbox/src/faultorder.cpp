@@ -127,6 +127,15 @@ bool readRefusal(const QJsonObject &object, FaultOrder &order, QString &error) {
     return true;
 }
 
+QString paymentRequestNames() {
+    QStringList names;
+    for (const auto &kind : allRequestKinds()) {
+        if (kind.aboutPayment)
+            names << QLatin1String(kind.name);
+    }
+    return names.join(QStringLiteral(", "));
+}
+
 bool readWithId(const QJsonObject &object, FaultOrder &order, QString &error) {
     if (!object.contains(QStringLiteral("with_id")))
         return true;
@@ -147,9 +156,36 @@ bool readWithId(const QJsonObject &object, FaultOrder &order, QString &error) {
                                "there is no payment id");
         return false;
     }
-    if (order.request == RequestKind::ConfirmMode || order.request == RequestKind::Token) {
-        error = QStringLiteral("\"with_id\" is for a request about a payment: payment, "
-                               "payment_confirm, reversal, ofd or any");
+    if (order.request && !requestKindDescription(*order.request).aboutPayment) {
+        error = QStringLiteral("\"with_id\" is for a request about a payment: %1 or any")
+                    .arg(paymentRequestNames());
+        return false;
+    }
+    return true;
+}
+
+const FaultDescription *readFault(const QJsonObject &object, QString &error) {
+    const auto fault = stringMember(object, QStringLiteral("fault"));
+    const FaultDescription *described = fault ? findFault(*fault) : nullptr;
+    if (described == nullptr) {
+        QStringList names;
+        for (const auto &description : allFaults())
+            names << QLatin1String(description.name);
+        error = QStringLiteral("\"fault\" must be one of ") + names.join(QStringLiteral(", "));
+    }
+    return described;
+}
+
+// The fault list says whether a fault may come after the service acted, and for which requests.
+bool isAllowed(const FaultDescription &fault, const FaultOrder &order, QString &error) {
+    const QString name = QLatin1String(fault.name);
+    if (order.when == FaultTime::After && !fault.allowedAfter) {
+        error = QStringLiteral("\"%1\" cannot come after the service acted").arg(name);
+        return false;
+    }
+    if (fault.onlyRequest && order.request != fault.onlyRequest) {
+        error = QStringLiteral("\"%1\" is for \"request\":\"%2\" only")
+                    .arg(name, QLatin1String(requestKindName(*fault.onlyRequest)));
         return false;
     }
     return true;
@@ -173,28 +209,14 @@ std::optional<FaultOrder> parseFaultOrder(const QJsonObject &object, QString &er
     FaultOrder order;
     if (!readRequest(object, order, error))
         return std::nullopt;
-    const auto fault = stringMember(object, QStringLiteral("fault"));
-    const FaultDescription *described = fault ? findFault(*fault) : nullptr;
-    if (described == nullptr) {
-        QStringList names;
-        for (const auto &description : allFaults())
-            names << QLatin1String(description.name);
-        error = QStringLiteral("\"fault\" must be one of ") + names.join(QStringLiteral(", "));
+    const FaultDescription *described = readFault(object, error);
+    if (described == nullptr)
         return std::nullopt;
-    }
     order.fault = described->fault;
     if (order.fault == FaultKind::Refuse)
         order.refusal = defaultRefusal();
-    if (!readCountAndTime(object, order, error))
+    if (!readCountAndTime(object, order, error) || !isAllowed(*described, order, error))
         return std::nullopt;
-    if (order.when == FaultTime::After && !described->allowedAfter) {
-        error = QStringLiteral("\"%1\" cannot come after the service acted").arg(*fault);
-        return std::nullopt;
-    }
-    if (order.fault == FaultKind::RepeatId && order.request != RequestKind::Payment) {
-        error = QStringLiteral("\"repeat_id\" is for \"request\":\"payment\" only");
-        return std::nullopt;
-    }
     if (!readRepeatReply(object, order, error) || !readRefusal(object, order, error) ||
         !readWithId(object, order, error))
         return std::nullopt;

@@ -7,15 +7,17 @@ namespace sandbox {
 const std::vector<FaultDescription> &allFaults() {
     static const std::vector<FaultDescription> table = {
         {FaultKind::Hang, "hang", "holds the connection without a byte until the client leaves",
-         true},
-        {FaultKind::Drop, "drop", "closes the connection without sending a byte", true},
-        {FaultKind::Garbage, "garbage", "HTTP 200 with a body that is not JSON", true},
-        {FaultKind::Empty, "empty", "HTTP 200 with an empty body", true},
-        {FaultKind::Http500, "http500", "HTTP 500 with a plain-text body", true},
+         true, std::nullopt},
+        {FaultKind::Drop, "drop", "closes the connection without sending a byte", true,
+         std::nullopt},
+        {FaultKind::Garbage, "garbage", "HTTP 200 with a body that is not JSON", true,
+         std::nullopt},
+        {FaultKind::Empty, "empty", "HTTP 200 with an empty body", true, std::nullopt},
+        {FaultKind::Http500, "http500", "HTTP 500 with a plain-text body", true, std::nullopt},
         {FaultKind::Refuse, "refuse", "a refusal, error_code -90 under HTTP 200 unless ordered",
-         true},
+         true, std::nullopt},
         {FaultKind::RepeatId, "repeat_id",
-         "payment only: makes no payment and answers with the latest payment's id", false},
+         "makes no payment and answers with the latest payment's id", false, RequestKind::Payment},
     };
     return table;
 }

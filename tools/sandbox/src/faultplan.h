@@ -13,6 +13,8 @@ struct FaultDescription {
     const char *name;
     const char *effect;
     bool allowedAfter;
+    // The one request it may be ordered for; nothing when it fits every request.
+    std::optional<RequestKind> onlyRequest;
 };
 
 const std::vector<FaultDescription> &allFaults();

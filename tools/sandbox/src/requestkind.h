@@ -18,9 +18,12 @@ struct RequestKindDescription {
     const char *formerName;
     const char *endpoint;
     const char *meaning;
+    // Its reply carries the id of a payment.
+    bool aboutPayment;
 };
 
 const std::vector<RequestKindDescription> &allRequestKinds();
+const RequestKindDescription &requestKindDescription(RequestKind kind);
 const char *requestKindName(RequestKind kind);
 // Takes the name or the former name.
 std::optional<RequestKind> requestKindFromName(const QString &name);
