@@ -1,5 +1,6 @@
 #include "clickpassinterface.h"
 
+#include "clickpasssettings.h"
 #include "settingsfilecheck.h"
 
 #include "config.h"
@@ -8,19 +9,43 @@
 namespace clickpass {
 
 namespace {
+namespace settings = clickpass::settings;
+using settings::KeyId;
+using settings::Kind;
+
 // The host's settings store and logger registry keep these past the plugin's
 // unload, so they are made at run time, not shared with literals in the
 // library; functions rather than globals, so a client may be made at any time.
 QString settingsFile() {
-    return QString::fromLatin1("/tillstore/cash/paysystems/clickpass/clickpass.conf");
+    return QString::fromLatin1(settings::kFilePath);
 }
 QString settingsName() {
-    return QString::fromLatin1("ClickPass");
+    return QString::fromLatin1(settings::kStoreName);
 }
 QString loggerName() {
     return QString::fromLatin1("clickpass");
 }
-const QString defaultUrl = QStringLiteral("http://127.0.0.1");
+
+// NAME.Section:key, as the store looks a key up.
+QString storeKey(KeyId id) {
+    return settingsName() + QLatin1Char('.') + QString::fromLatin1(settings::kSection) +
+           QLatin1Char(':') + QString::fromLatin1(settings::key(id).name);
+}
+
+// Each read is the one of the key's kind, or the build stops.
+template <KeyId id> QString readText(const Config &config) {
+    constexpr Kind kind = settings::key(id).kind;
+    static_assert(kind == Kind::Text || kind == Kind::Url, "not a text key");
+    return config.getString(storeKey(id), QString::fromLatin1(settings::key(id).defaultText));
+}
+template <KeyId id> int readNumber(const Config &config) {
+    static_assert(settings::key(id).kind == Kind::WholeNumber, "not a whole number key");
+    return config.getInt(storeKey(id), settings::key(id).defaultNumber);
+}
+template <KeyId id> bool readFlag(const Config &config) {
+    static_assert(settings::key(id).kind == Kind::Boolean, "not a boolean key");
+    return config.getBool(storeKey(id), settings::key(id).defaultNumber != 0);
+}
 } // namespace
 
 bool Interface::RequestResult::operator==(const RequestResult &other) const {
@@ -48,17 +73,16 @@ void Interface::init() {
     config->addFile(settingsFile(), settingsName());
     warnIfReadableByOthers(settingsFile(), logger);
 
-    timeout = config->getInt(QStringLiteral("ClickPass.Main:timeout"), 10);
-    url = QUrl(config->getString(QStringLiteral("ClickPass.Main:url"), defaultUrl),
-               QUrl::TolerantMode);
-    secretKey = config->getString(QStringLiteral("ClickPass.Main:secretKey"), QString());
-    merchantUserId = config->getString(QStringLiteral("ClickPass.Main:merchantUserId"), QString());
-    serviceId = config->getString(QStringLiteral("ClickPass.Main:serviceId"), QString());
-    const bool confirmationOn = config->getBool(QStringLiteral("ClickPass.Main:confirmMode"), true);
+    timeout = readNumber<KeyId::Timeout>(*config);
+    url = QUrl(readText<KeyId::Url>(*config), QUrl::TolerantMode);
+    secretKey = readText<KeyId::SecretKey>(*config);
+    merchantUserId = readText<KeyId::MerchantUserId>(*config);
+    serviceId = readText<KeyId::ServiceId>(*config);
+    const bool confirmationOn = readFlag<KeyId::ConfirmMode>(*config);
     confirmMode = confirmationOn ? ConfirmModeOn : ConfirmModeOff;
     logger->debug(QStringLiteral("Режим подтверждения: %1"),
                   confirmationOn ? QStringLiteral("включен") : QStringLiteral("выключен"));
-    paymentProvider = config->getInt(QStringLiteral("ClickPass.Main:paymentProvider"), 64);
+    paymentProvider = readNumber<KeyId::PaymentProvider>(*config);
 }
 
 QString Interface::getServiceId() const {

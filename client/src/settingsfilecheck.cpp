@@ -1,5 +1,6 @@
 #include "settingsfilecheck.h"
 
+#include "clickpasssettings.h"
 #include "log4qt/logger.h"
 
 #include <QDir>
@@ -23,7 +24,7 @@ void warnIfReadableByOthers(const QString &tillPath, const Log4Qt::Logger *logge
     struct stat status {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return;
-    if ((status.st_mode & (S_IRGRP | S_IROTH)) == 0)
+    if (!settings::isReadableByOthers(status.st_mode))
         return;
     logger->warn(QStringLiteral("Файл настроек %1 с секретным ключом доступен для чтения другим "
                                 "пользователям, установите права доступа 600 (chmod 600)"),

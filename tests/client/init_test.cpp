@@ -1,8 +1,12 @@
+#include "clickpasssettings.h"
 #include "logcapture.h"
 #include "probeclient.h"
 #include "tillsettings.h"
 
 #include <QFile>
+
+#include <algorithm>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +93,77 @@ TEST_F(Init, CreatesTheProcessStoreWhenThereIsNone) {
     ASSERT_NE(created, nullptr);
     EXPECT_NE(created.get(), config);
 }
+
+using clickpass::settings::KeyId;
+
+// Each key as the plugin has always had it, and the member init reads it into.
+struct KeyCase {
+    const char *name;
+    KeyId id;
+    const char *defaultShown; // the member without a settings file
+    const char *value;        // in a file that holds this key alone
+    const char *valueShown;   // the member then
+    QString (*member)(const ProbeClient &);
+};
+
+const KeyCase keyCases[] = {
+    {"timeout", KeyId::Timeout, "10", "25", "25",
+     [](const ProbeClient &c) { return QString::number(c.timeout); }},
+    {"url", KeyId::Url, "http://127.0.0.1", "https://pay.example.test:8443/v2",
+     "https://pay.example.test:8443/v2", [](const ProbeClient &c) { return c.url.toString(); }},
+    {"secretKey", KeyId::SecretKey, "", "file-secret", "file-secret",
+     [](const ProbeClient &c) { return c.secretKey; }},
+    {"merchantUserId", KeyId::MerchantUserId, "", "31337", "31337",
+     [](const ProbeClient &c) { return c.merchantUserId; }},
+    {"serviceId", KeyId::ServiceId, "", "4711", "4711",
+     [](const ProbeClient &c) { return c.getServiceId(); }},
+    {"confirmMode", KeyId::ConfirmMode, "1", "false", "0",
+     [](const ProbeClient &c) { return QString::number(c.confirmMode); }},
+    {"paymentProvider", KeyId::PaymentProvider, "64", "12", "12",
+     [](const ProbeClient &c) { return QString::number(c.getPaymentProvider()); }},
+};
+
+void PrintTo(const KeyCase &testCase, std::ostream *os) {
+    *os << testCase.name;
+}
+
+// A key added to the settings but not read by init would be listed by
+// pos-host config and ignored by the plugin.
+TEST(SettingsKeys, EveryKeyOfTheSettingsIsReadByInit) {
+    ASSERT_EQ(std::size(keyCases), std::size(clickpass::settings::kKeys));
+    for (const clickpass::settings::Key &key : clickpass::settings::kKeys) {
+        EXPECT_TRUE(std::any_of(std::begin(keyCases), std::end(keyCases), [&](const KeyCase &row) {
+            return row.id == key.id;
+        })) << key.name;
+    }
+}
+
+class InitKey : public Init, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(InitKey, HasItsNameAndWithoutAFileItsDefault) {
+    EXPECT_STREQ(clickpass::settings::key(GetParam().id).name, GetParam().name);
+    ProbeClient client;
+    client.init();
+    EXPECT_EQ(GetParam().member(client), QString::fromLatin1(GetParam().defaultShown));
+}
+
+// Every other member keeps its default: init reads each key into its own member.
+TEST_P(InitKey, IsReadIntoItsMemberAlone) {
+    writeSettings(QByteArray("[Main]\n") + GetParam().name + '=' + GetParam().value + '\n');
+    ProbeClient client;
+    client.init();
+    for (const KeyCase &row : keyCases) {
+        const bool inTheFile = row.id == GetParam().id;
+        EXPECT_EQ(row.member(client),
+                  QString::fromLatin1(inTheFile ? row.valueShown : row.defaultShown))
+            << row.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, InitKey, ::testing::ValuesIn(keyCases),
+                         [](const ::testing::TestParamInfo<KeyCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 struct ModeCase {
     unsigned mode;

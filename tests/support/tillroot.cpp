@@ -1,30 +1,33 @@
 #include "tillroot.h"
 
+#include "clickpasssettings.h"
 #include "filemode.h"
 
 #include <QDir>
 
 namespace {
 
-void addLine(QByteArray &out, const char *key, const std::optional<QString> &value) {
+using clickpass::settings::KeyId;
+
+void addLine(QByteArray &out, KeyId id, const std::optional<QString> &value) {
     if (value)
-        out += QByteArray(key) + '=' + value->toUtf8() + '\n';
+        out += QByteArray(clickpass::settings::key(id).name) + '=' + value->toUtf8() + '\n';
 }
 
 } // namespace
 
 QByteArray PluginSettings::fileContent() const {
-    QByteArray out = "[Main]\n";
-    addLine(out, "url", url);
-    addLine(out, "secretKey", secretKey);
-    addLine(out, "merchantUserId", merchantUserId);
-    addLine(out, "serviceId", serviceId);
+    QByteArray out = QByteArray("[") + clickpass::settings::kSection + "]\n";
+    addLine(out, KeyId::Url, url);
+    addLine(out, KeyId::SecretKey, secretKey);
+    addLine(out, KeyId::MerchantUserId, merchantUserId);
+    addLine(out, KeyId::ServiceId, serviceId);
     if (confirmMode)
-        addLine(out, "confirmMode", QString(*confirmMode ? "true" : "false"));
+        addLine(out, KeyId::ConfirmMode, QString(*confirmMode ? "true" : "false"));
     if (timeout)
-        addLine(out, "timeout", QString::number(*timeout));
+        addLine(out, KeyId::Timeout, QString::number(*timeout));
     if (paymentProvider)
-        addLine(out, "paymentProvider", QString::number(*paymentProvider));
+        addLine(out, KeyId::PaymentProvider, QString::number(*paymentProvider));
     return out;
 }
 
@@ -33,7 +36,8 @@ QString TillRoot::filePath(const QString &relativePath) const {
 }
 
 QString TillRoot::settingsPath() const {
-    return filePath("tillstore/cash/paysystems/clickpass/clickpass.conf");
+    // The till's absolute path, below the root.
+    return filePath(QString::fromLatin1(clickpass::settings::kFilePath).mid(1));
 }
 
 bool TillRoot::writeSettings(const PluginSettings &settings, mode_t mode) const {

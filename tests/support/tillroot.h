@@ -34,7 +34,7 @@ public:
     bool isValid() const { return directory.isValid(); }
     QString path() const { return directory.path(); }
     QString filePath(const QString &relativePath) const;
-    // ROOT/tillstore/cash/paysystems/clickpass/clickpass.conf
+    // The plugin's settings file, below the root where the till has it.
     QString settingsPath() const;
 
     bool writeSettings(const PluginSettings &settings, mode_t mode = 0600) const;

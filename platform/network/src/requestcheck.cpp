@@ -19,12 +19,6 @@ bool isValidHeaderName(const QString &name) {
 
 } // namespace
 
-bool isSendableUrl(const QUrl &url) {
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !url.host().isEmpty();
-}
-
 bool areSendableHeaders(const QHash<QString, QString> &headers) {
     for (auto it = headers.constBegin(); it != headers.constEnd(); ++it) {
         if (!isValidHeaderName(it.key()) || controltext::containsControl(it.value()))

@@ -2,12 +2,8 @@
 
 #include <QHash>
 #include <QString>
-#include <QUrl>
 
 namespace network {
-
-// Only absolute http and https addresses with a host are sent anywhere.
-bool isSendableUrl(const QUrl &url);
 
 // A name or value with a line break (or NUL) would let the caller forge
 // further headers or a second request, and any other control character

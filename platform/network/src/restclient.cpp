@@ -3,6 +3,7 @@
 #include "curlexchange.h"
 #include "exchangefailure.h"
 #include "requestcheck.h"
+#include "sendableurl.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ int RestClient::getHttpStatus() const {
 void RestClient::perform(const QByteArray &verb, const QUrl &url, const QByteArray *body,
                          const QHash<QString, QString> &headers) {
     network::ExchangeResult result;
-    if (!network::isSendableUrl(url)) {
+    if (!sendableurl::isSendable(url)) {
         result.failure = network::Failure::InvalidUrl;
     } else if (!network::areSendableHeaders(headers)) {
         result.failure = network::Failure::InvalidHeader;

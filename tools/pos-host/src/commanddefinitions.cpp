@@ -1,5 +1,7 @@
 #include "commanddefinitions.h"
 
+#include "tilllayout.h"
+
 #include <QCommandLineParser>
 
 namespace poshost {
@@ -70,9 +72,9 @@ const CommandDefinition *findCommand(const QString &name) {
 const QList<OptionDefinition> &globalOptions() {
     static const QList<OptionDefinition> options{
         {"plugin", "FILE",
-         "Plugin library (default: libclickpass.so next to pos-host, in ../lib, in "
-         "DIR/tillstore/cash/paysystems/clickpass with DIR of --root, or in "
-         "/tillstore/cash/paysystems/clickpass)."},
+         QString("Plugin library (default: libclickpass.so next to pos-host, in ../lib, in "
+                 "DIR%1 with DIR of --root, or in %1).")
+             .arg(kTillPluginDirectory)},
         {"root", "DIR", "Root of the till store given to the settings store (default /)."},
         {"log-level", "LEVEL",
          "debug, info, warn, error or off (default info); log lines go to standard error."},

@@ -1,6 +1,8 @@
 #include "settingscheck.h"
 
+#include "clickpasssettings.h"
 #include "config.h"
+#include "sendableurl.h"
 
 #include "nearestname.h"
 #include "valueparsing.h"
@@ -16,36 +18,36 @@ namespace poshost {
 
 namespace {
 
-enum class Kind { Integer, Text, Boolean };
+namespace settings = clickpass::settings;
+using settings::KeyId;
+using settings::Kind;
 
-struct KnownKey {
-    QString name;
-    Kind kind;
-    QJsonValue defaultValue;
-};
-
-// The keys of [Main] and their defaults, as the plugin reads them.
-const QList<KnownKey> &knownKeys() {
-    static const QList<KnownKey> table{
-        {"timeout", Kind::Integer, 10},         {"url", Kind::Text, "http://127.0.0.1"},
-        {"secretKey", Kind::Text, ""},          {"merchantUserId", Kind::Text, ""},
-        {"serviceId", Kind::Text, ""},          {"confirmMode", Kind::Boolean, true},
-        {"paymentProvider", Kind::Integer, 64},
-    };
-    return table;
+// What the plugin takes when the key is missing or not of its kind.
+QJsonValue defaultValue(const settings::Key &key) {
+    switch (key.kind) {
+    case Kind::WholeNumber:
+        return key.defaultNumber;
+    case Kind::Boolean:
+        return key.defaultNumber != 0;
+    case Kind::Text:
+    case Kind::Url:
+        break;
+    }
+    return QString::fromLatin1(key.defaultText);
 }
 
 const QStringList &keyNames() {
     static const QStringList names = [] {
         QStringList all;
-        for (const KnownKey &known : knownKeys())
-            all << known.name;
+        for (const settings::Key &key : settings::kKeys)
+            all << QString::fromLatin1(key.name);
         return all;
     }();
     return names;
 }
 
-const QString kMainPrefix = "Main:";
+const QString kMainSection = QString::fromLatin1(settings::kSection);
+const QString kMainPrefix = kMainSection + ":";
 
 QString defaultText(const QJsonValue &value) {
     if (value.isBool())
@@ -63,10 +65,10 @@ public:
 
     SettingsCheck run() {
         checkFile();
-        for (const KnownKey &known : knownKeys())
-            check.settings << readSetting(known);
+        for (const settings::Key &key : settings::kKeys)
+            check.settings << readSetting(key);
         checkOtherKeys();
-        checkEmpty({"secretKey", "merchantUserId", "serviceId"});
+        checkEmpty({KeyId::SecretKey, KeyId::MerchantUserId, KeyId::ServiceId});
         checkUrl();
         checkConfirmMode();
         return check;
@@ -97,17 +99,18 @@ private:
         else if (!file.readable)
             warn("unreadable", "this user cannot read it; run pos-host config as the till's user "
                                "to see the settings in it");
-        if (file.mode & 044)
+        if (settings::isReadableByOthers(file.mode))
             warn("readableByOthers",
                  QString("group or others can read it, and it holds the secret key: chmod 600 %1")
                      .arg(file.path));
     }
 
-    CheckedSetting readSetting(const KnownKey &known) {
-        CheckedSetting setting{known.name, known.defaultValue, known.name == "secretKey", false};
-        const auto found = check.file.values.constFind(kMainPrefix + known.name);
+    CheckedSetting readSetting(const settings::Key &key) {
+        CheckedSetting setting{QString::fromLatin1(key.name), defaultValue(key),
+                               key.id == KeyId::SecretKey, false};
+        const auto found = check.file.values.constFind(kMainPrefix + setting.key);
         if (found != check.file.values.constEnd()) {
-            const std::optional<QJsonValue> value = convert(known, *found);
+            const std::optional<QJsonValue> value = convert(key, *found);
             if (value) {
                 setting.value = *value;
                 setting.fromFile = true;
@@ -118,10 +121,10 @@ private:
         return setting;
     }
 
-    std::optional<QJsonValue> convert(const KnownKey &known, const QString &text) {
-        if (known.kind == Kind::Text)
+    std::optional<QJsonValue> convert(const settings::Key &key, const QString &text) {
+        if (key.kind == Kind::Text || key.kind == Kind::Url)
             return QJsonValue(text);
-        if (known.kind == Kind::Integer) {
+        if (key.kind == Kind::WholeNumber) {
             int number = 0;
             if (config::parseInt(text, &number))
                 return QJsonValue(number);
@@ -130,10 +133,12 @@ private:
             if (config::parseBool(text, &flag))
                 return QJsonValue(flag);
         }
-        const QString expected =
-            known.kind == Kind::Integer ? "a whole number" : "true or false (1/0, yes/no, on/off)";
+        const QString expected = key.kind == Kind::WholeNumber
+                                     ? "a whole number"
+                                     : "true or false (1/0, yes/no, on/off)";
         warn("defaultUsed", QString("%1=%2 is not %3: the plugin uses the default %4")
-                                .arg(known.name, text, expected, defaultText(known.defaultValue)));
+                                .arg(QString::fromLatin1(key.name), text, expected,
+                                     defaultText(defaultValue(key))));
         return std::nullopt;
     }
 
@@ -177,38 +182,37 @@ private:
                  "keys before the first section header are not read: put them under [Main]");
             return;
         }
-        const bool nearMain = !nearestName(section, {"Main"}).isEmpty();
+        const bool nearMain = !nearestName(section, {kMainSection}).isEmpty();
         warn("otherSection", QString("section [%1] is not read by the plugin, which reads [Main] "
                                      "only%2")
                                  .arg(section, nearMain ? "; did you mean [Main]?" : ""));
     }
 
-    const CheckedSetting &setting(const QString &key) const {
-        return *std::find_if(check.settings.cbegin(), check.settings.cend(),
-                             [&](const CheckedSetting &s) { return s.key == key; });
+    // check.settings holds the keys in their order in the description.
+    const CheckedSetting &setting(KeyId id) const {
+        return check.settings.at(static_cast<int>(id));
     }
 
-    void checkEmpty(const QStringList &keys) {
-        for (const QString &key : keys) {
+    void checkEmpty(const QList<KeyId> &keys) {
+        for (const KeyId key : keys) {
             const CheckedSetting &value = setting(key);
             const bool empty =
                 value.secret ? value.value.toInt() == 0 : value.value.toString().isEmpty();
             if (empty)
-                warn(
-                    "emptyValue",
-                    QString("%1 is empty: the service will refuse the plugin's requests").arg(key));
+                warn("emptyValue",
+                     QString("%1 is empty: the service will refuse the plugin's requests")
+                         .arg(value.key));
         }
     }
 
     void checkUrl() {
         // Parsed as the plugin parses it.
-        const QUrl url(setting("url").value.toString(), QUrl::TolerantMode);
-        const QString scheme = url.scheme().toLower();
-        if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https")) {
+        const QUrl url(setting(KeyId::Url).value.toString(), QUrl::TolerantMode);
+        if (!sendableurl::isSendable(url)) {
             warn("urlScheme", "url is not an http:// or https:// address");
             return;
         }
-        if (scheme == "http" && !isLoopback(url.host()))
+        if (url.scheme().toLower() == "http" && !isLoopback(url.host()))
             warn("plainHttp", QString("url goes over plain http:// to %1, which is not this "
                                       "machine: tokens and signed requests travel unencrypted; "
                                       "use https://")
@@ -219,14 +223,14 @@ private:
     // id, and a till whose mode differs leaves another till's payments
     // unconfirmed.
     void checkConfirmMode() {
-        if (setting("confirmMode").value.toBool())
+        if (setting(KeyId::ConfirmMode).value.toBool())
             return;
         warn("confirmModeOff",
              QString("confirmMode is false: payments are final at once, so a lost reply to a "
                      "payment can leave a charge with no sale; and the service keeps one "
                      "confirmation mode per service id, so every till of service id %1 must use "
                      "the same mode")
-                 .arg(setting("serviceId").value.toString()));
+                 .arg(setting(KeyId::ServiceId).value.toString()));
     }
 
     SettingsCheck check;

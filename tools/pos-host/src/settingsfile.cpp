@@ -1,10 +1,10 @@
 #include "settingsfile.h"
 
 #include "boundedread.h"
+#include "clickpasssettings.h"
 #include "config.h"
 #include "iniparser.h"
 #include "rootedpath.h"
-#include "tilllayout.h"
 
 #include <QFile>
 
@@ -18,7 +18,7 @@ namespace poshost {
 
 namespace {
 
-const QString kSettingsPath = kTillPluginDirectory + "/clickpass.conf";
+const QString kSettingsPath = QString::fromLatin1(clickpass::settings::kFilePath);
 
 QString lookupErrorText(int error) {
     switch (error) {
