@@ -10,9 +10,9 @@
 // description, the devkit's settings check checks a file against it, and the
 // tests write files from it.
 //
-// Plain Latin-1 data, no QString: the host's settings store and logger
-// registry keep the strings they are given past the plugin's unload, so the
-// plugin makes its own at run time rather than share literals of its image.
+// Plain Latin-1 data, no QString: the host's settings store keeps the strings
+// it is given past the plugin's unload, so the plugin makes its own at run
+// time rather than share literals of its image.
 namespace clickpass::settings {
 
 inline constexpr const char *kFilePath = "/tillstore/cash/paysystems/clickpass/clickpass.conf";
