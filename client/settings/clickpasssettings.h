@@ -54,6 +54,7 @@ constexpr const Key &key(KeyId id) {
     return kKeys[static_cast<std::size_t>(id)];
 }
 
+// One row for each id, at the place of its id; PaymentProvider is the last.
 constexpr bool eachKeyAtItsId() {
     for (std::size_t i = 0; i < std::size(kKeys); ++i) {
         if (static_cast<std::size_t>(kKeys[i].id) != i)
