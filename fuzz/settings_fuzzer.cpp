@@ -1,6 +1,6 @@
 // The settings file parser and the value conversions the client reads through.
-#include "iniparser.h"
-#include "valueparsing.h"
+#include "configparser/iniparser.h"
+#include "configparser/valueparsing.h"
 
 #include "scriptedexchanges.h"
 

@@ -1,9 +1,9 @@
 #include "config.h"
 
-#include "boundedread.h"
-#include "iniparser.h"
-#include "rootedpath.h"
-#include "valueparsing.h"
+#include "configparser/boundedread.h"
+#include "configparser/iniparser.h"
+#include "configparser/rootedpath.h"
+#include "configparser/valueparsing.h"
 
 #include <QDir>
 

@@ -4,8 +4,8 @@
 #include "config.h"
 #include "sendableurl.h"
 
+#include "configparser/valueparsing.h"
 #include "nearestname.h"
-#include "valueparsing.h"
 
 #include <QHostAddress>
 #include <QSet>

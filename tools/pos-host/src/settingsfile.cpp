@@ -1,10 +1,10 @@
 #include "settingsfile.h"
 
-#include "boundedread.h"
 #include "clickpasssettings.h"
 #include "config.h"
-#include "iniparser.h"
-#include "rootedpath.h"
+#include "configparser/boundedread.h"
+#include "configparser/iniparser.h"
+#include "configparser/rootedpath.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "rootedpath.h"
+#include "configparser/rootedpath.h"
 
 #include <QDir>
 #include <QStringList>

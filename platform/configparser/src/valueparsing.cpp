@@ -1,4 +1,4 @@
-#include "valueparsing.h"
+#include "configparser/valueparsing.h"
 
 #include <QStringList>
 

@@ -1,4 +1,4 @@
-#include "boundedread.h"
+#include "configparser/boundedread.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "iniparser.h"
+#include "configparser/iniparser.h"
 
 #include <QStringList>
 
