@@ -5,6 +5,7 @@
 #include "mockfactory.h"
 #include "paymentprocessingrequest.h"
 #include "restclient.h"
+#include "tokenpayment.h"
 
 #include <QJsonDocument>
 
@@ -81,10 +82,8 @@ public:
         // Made here, not with the fixture: fixtures are built before main().
         client = std::make_unique<ConfiguredClient>();
         client->switchConfirmMode();
-        request.type = PaymentProcessingRequest::Payment;
-        request.sum = 12345;
-        request.scanData = QStringLiteral("9f8e7d6c5b4a39281706f5e4d3c2b1a0");
-        request.cashboxCode = QStringLiteral("K1");
+        request = tokenPayment(12345, QStringLiteral("9f8e7d6c5b4a39281706f5e4d3c2b1a0"),
+                               QStringLiteral("K1"));
         request.rrn = QStringLiteral("4710103925");
     }
     void TearDown(const benchmark::State &) override {

@@ -6,6 +6,7 @@
 #include "abstractpaymentprocessing.h"
 #include "durations.h"
 #include "paymentsetup.h"
+#include "tokenpayment.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,11 +18,7 @@ QString nextToken() {
 }
 
 PaymentProcessingRequest paymentRequest() {
-    PaymentProcessingRequest request;
-    request.type = PaymentProcessingRequest::Payment;
-    request.sum = 12345;
-    request.scanData = nextToken();
-    request.cashboxCode = QStringLiteral("K1");
+    PaymentProcessingRequest request = tokenPayment(12345, nextToken(), QStringLiteral("K1"));
     request.valutCode = 860;
     return request;
 }

@@ -7,6 +7,7 @@
 #include "benchsettings.h"
 #include "durations.h"
 #include "paymentsetup.h"
+#include "tokenpayment.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,11 +29,8 @@ QString tokenFor(quint64 number) {
 }
 
 bool pay(AbstractPaymentProcessing &processing, quint64 number, bench::Durations *times) {
-    PaymentProcessingRequest request;
-    request.type = PaymentProcessingRequest::Payment;
-    request.sum = 12345;
-    request.scanData = tokenFor(number);
-    request.cashboxCode = QStringLiteral("K1");
+    const PaymentProcessingRequest request =
+        tokenPayment(12345, tokenFor(number), QStringLiteral("K1"));
     const bench::Clock::time_point start = bench::Clock::now();
     const bool paid = processing.payment(request).isSuccess();
     if (times)

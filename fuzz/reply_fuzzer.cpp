@@ -9,6 +9,7 @@
 #include "qtjsonleak.h"
 #include "quietlogs.h"
 #include "scriptedexchanges.h"
+#include "tokenpayment.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -92,12 +93,8 @@ void payOnce(bool confirmationOn, const QList<QByteArray> &replies) {
     ScriptedExchanges script(replies);
     FuzzProcessing till(confirmationOn);
 
-    PaymentProcessingRequest request;
-    request.type = PaymentProcessingRequest::Payment;
-    request.sum = 12345;
-    request.scanData = QStringLiteral("fuzz-token");
-    request.cashboxCode = QStringLiteral("K1");
-    const PaymentProcessingAnswer answer = till.processing.payment(request);
+    const PaymentProcessingAnswer answer = till.processing.payment(
+        tokenPayment(12345, QStringLiteral("fuzz-token"), QStringLiteral("K1")));
     int confirmations = 0;
     QByteArray paymentReply;
     QString confirmedId;

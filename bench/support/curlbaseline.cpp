@@ -1,6 +1,8 @@
 #include "curlbaseline.h"
 
-#include <QCryptographicHash>
+#include "expectedamount.h"
+#include "requestsignature.h"
+
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonValue>
@@ -51,7 +53,7 @@ bool CurlBaseline::pay(const QString &token, qint32 sum, const QString &cashboxC
     const QJsonObject payment{
         {QStringLiteral("service_id"), credentials.serviceId},
         {QStringLiteral("otp_data"), token},
-        {QStringLiteral("amount"), QString::number(static_cast<double>(sum) * 0.01, 'f', 2)},
+        {QStringLiteral("amount"), expectedAmountText(sum)},
         {QStringLiteral("cashbox_code"), cashboxCode},
     };
     const QByteArray paymentBody = QJsonDocument(payment).toJson(QJsonDocument::Compact);
@@ -103,13 +105,8 @@ QJsonObject CurlBaseline::exchange(const char *verb, const QString &path,
 }
 
 QString CurlBaseline::authHeader() const {
-    const QString timestamp =
-        QString::number(static_cast<quint64>(QDateTime::currentMSecsSinceEpoch() / 1000));
-    const QByteArray digest = QCryptographicHash::hash(timestamp.toLatin1() + credentials.secretKey,
-                                                       QCryptographicHash::Sha1)
-                                  .toHex();
-    return credentials.merchantUserId + QLatin1Char(':') + QString::fromLatin1(digest) +
-           QLatin1Char(':') + timestamp;
+    return signedAuthValue(credentials.merchantUserId, credentials.secretKey,
+                           QDateTime::currentSecsSinceEpoch());
 }
 
 } // namespace bench

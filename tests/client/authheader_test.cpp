@@ -1,7 +1,8 @@
 #include "authvalue.h"
 #include "probeclient.h"
+#include "requestsignature.h"
+#include "rowname.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QStringList>
 
@@ -39,10 +40,8 @@ TEST_P(AuthHeader, SignsTheTimestampWithTheKey) {
     EXPECT_GE(seconds, before);
     EXPECT_LE(seconds, after);
 
-    const QByteArray expected = QCryptographicHash::hash((timestamp + client.secretKey).toLatin1(),
-                                                         QCryptographicHash::Sha1)
-                                    .toHex();
-    EXPECT_EQ(digest, QString::fromLatin1(expected));
+    EXPECT_EQ(digest, QString::fromLatin1(
+                          signatureDigest(timestamp.toLatin1(), client.secretKey.toLatin1())));
     EXPECT_EQ(digest.size(), 40);
     EXPECT_EQ(digest, digest.toLower());
 }
@@ -54,9 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Credentials, AuthHeader,
                                            AuthCase{"bothEmpty", "", ""},
                                            AuthCase{"colonInMerchant", "m:1", "k"},
                                            AuthCase{"placeholders", "%2x%3", "%1"}),
-                         [](const ::testing::TestParamInfo<AuthCase> &info) {
-                             return info.param.name;
-                         });
+                         RowName());
 
 struct KnownAuth {
     const char *name;
@@ -84,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "merchant-5:183ad41326812538a46680fdca34c64e565c37fe:1700000000"},
                       KnownAuth{"emptyEverythingPast2038", "", "", 4102444800,
                                 ":a80921153be79735a20ad573b72ab8c2ffdf4fb2:4102444800"}),
-    [](const ::testing::TestParamInfo<KnownAuth> &info) { return info.param.name; });
+    RowName());
 
 TEST(AuthHeaderValue, EmptyMerchantIdStartsWithTheColon) {
     ProbeClient client;
@@ -99,9 +96,7 @@ TEST(AuthHeaderValue, EmptyKeyHashesTheTimestampAlone) {
     client.secretKey.clear();
     const QStringList parts = client.getAuthHeader().split(QLatin1Char(':'));
     ASSERT_EQ(parts.size(), 3);
-    EXPECT_EQ(parts[1],
-              QString::fromLatin1(
-                  QCryptographicHash::hash(parts[2].toLatin1(), QCryptographicHash::Sha1).toHex()));
+    EXPECT_EQ(parts[1], QString::fromLatin1(signatureDigest(parts[2].toLatin1(), QByteArray())));
 }
 
 TEST(AuthHeaderValue, KeyChangesTheDigest) {

@@ -5,6 +5,8 @@
 #include "fakerestclient.h"
 #include "logcapture.h"
 #include "probeclient.h"
+#include "rowname.h"
+#include "tokenpayment.h"
 #include "unreadablecode.h"
 
 #include "paymentprocessingrequest.h"
@@ -22,12 +24,7 @@ const QString base = QStringLiteral("http://127.0.0.1:9/api/");
 const QString paymentId = QStringLiteral("6006");
 
 PaymentProcessingRequest paymentRequest() {
-    PaymentProcessingRequest request;
-    request.type = PaymentProcessingRequest::Payment;
-    request.sum = 5000;
-    request.scanData = QStringLiteral("880011223344");
-    request.cashboxCode = QStringLiteral("K-01");
-    return request;
+    return tokenPayment(5000, QStringLiteral("880011223344"), QStringLiteral("K-01"));
 }
 
 QByteArray paidReply(const QString &id = paymentId) {
@@ -35,14 +32,6 @@ QByteArray paidReply(const QString &id = paymentId) {
 }
 
 const QByteArray okReply = R"({"error_code":0,"error_note":"Успешно"})";
-
-QStringList trail(const FakeService &service) {
-    QStringList out;
-    for (const SentRequest &sent : service.sent)
-        out << sent.verb + QLatin1Char(' ') +
-                   QString::fromUtf8(sent.url.toEncoded()).mid(base.size());
-    return out;
-}
 
 bool logged(const LogCapture &capture, Level::Value level, const QString &text) {
     const LogLines lines = capture.lines("clickpass");
@@ -98,6 +87,11 @@ enum class Carrier { PaymentReply, ConfirmationReply };
 struct CodeInReply {
     ErrorCodeCase value;
     Carrier carrier;
+
+    std::string name() const {
+        return std::string(carrier == Carrier::PaymentReply ? "payment_" : "confirmation_") +
+               value.name;
+    }
 };
 
 class ErrorCodeInReply : public ConfirmedPayment,
@@ -128,7 +122,7 @@ TEST_P(ErrorCodeInReply, OnlyZeroIsSuccess) {
     const Interface::RequestResult result = client.payment(paymentRequest());
 
     EXPECT_EQ(result.success, c.code == 0);
-    EXPECT_EQ(trail(service), expectedTrail);
+    EXPECT_EQ(service.trail(base), expectedTrail);
     // The host keeps the id of a refused or undone payment too; a refused
     // confirmation is the confirmation's own result.
     const bool refusedConfirmation = !onPayment && c.code != 0 && c.code != unreadableErrorCode;
@@ -158,12 +152,7 @@ std::vector<CodeInReply> codesInReplies() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ErrorCodeInReply, ::testing::ValuesIn(codesInReplies()),
-                         [](const ::testing::TestParamInfo<CodeInReply> &info) {
-                             return std::string(info.param.carrier == Carrier::PaymentReply
-                                                    ? "payment_"
-                                                    : "confirmation_") +
-                                    info.param.value.name;
-                         });
+                         RowName());
 
 // -- a confirmation without a readable answer ---------------------------------
 
@@ -242,6 +231,8 @@ void scriptReversal(FakeService &service, ReversalEnd end) {
 struct LostConfirmationCase {
     const Answer *confirmation;
     const ReversalAnswer *reversal;
+
+    std::string name() const { return std::string(confirmation->name) + "_" + reversal->name; }
 };
 
 class LostConfirmation : public ConfirmedPayment,
@@ -254,8 +245,9 @@ TEST_P(LostConfirmation, IsReversedOnceAndTheHostKeepsThePaymentId) {
 
     const Interface::RequestResult result = client.payment(paymentRequest());
 
-    EXPECT_EQ(trail(service), (QStringList{"POST click_pass/payment", "POST click_pass/confirm",
-                                           "DELETE payment/reversal/77/6006"}));
+    EXPECT_EQ(service.trail(base),
+              (QStringList{"POST click_pass/payment", "POST click_pass/confirm",
+                           "DELETE payment/reversal/77/6006"}));
     EXPECT_FALSE(service.sent[2].bodyGiven);
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.paymentId, paymentId);
@@ -286,10 +278,7 @@ std::vector<LostConfirmationCase> lostConfirmationCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, LostConfirmation, ::testing::ValuesIn(lostConfirmationCases()),
-                         [](const ::testing::TestParamInfo<LostConfirmationCase> &info) {
-                             return std::string(info.param.confirmation->name) + "_" +
-                                    info.param.reversal->name;
-                         });
+                         RowName());
 
 TEST_F(ConfirmedPayment, ReversalOfALostConfirmationEncodesTheIdAsCancelDoes) {
     service.replyRaw(paidReply(QStringLiteral("60/0 6")));

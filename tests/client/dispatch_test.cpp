@@ -1,5 +1,7 @@
 #include "fakerestclient.h"
 #include "probeclient.h"
+#include "rowname.h"
+#include "tokenpayment.h"
 
 #include "paymentprocessingrequest.h"
 
@@ -57,8 +59,7 @@ protected:
 
 TEST_F(VirtualDispatch, PaymentSwitchesSendsAndConfirmsThroughTheObject) {
     client.reply = substituteResult(true);
-    PaymentProcessingRequest request;
-    request.scanData = QStringLiteral("880011223344");
+    const PaymentProcessingRequest request = tokenPayment(0, QStringLiteral("880011223344"));
 
     const Interface::RequestResult result = client.payment(request);
 
@@ -80,20 +81,27 @@ TEST_F(VirtualDispatch, CancelSendsThroughTheObject) {
     EXPECT_EQ(result.cardType, QStringLiteral("card-s"));
 }
 
-class VirtualDispatchOfd : public VirtualDispatch, public ::testing::WithParamInterface<bool> {};
+struct OfdOutcome {
+    const char *name;
+    bool delivered;
+};
+
+class VirtualDispatchOfd : public VirtualDispatch,
+                           public ::testing::WithParamInterface<OfdOutcome> {};
 
 TEST_P(VirtualDispatchOfd, FiscalDataSendsThroughTheObject) {
-    client.reply = substituteResult(GetParam());
+    const bool delivered = GetParam().delivered;
+    client.reply = substituteResult(delivered);
 
-    EXPECT_EQ(client.sendOfdData(QStringLiteral("451"), QStringLiteral("t=1&s=2")), GetParam());
+    EXPECT_EQ(client.sendOfdData(QStringLiteral("451"), QStringLiteral("t=1&s=2")), delivered);
 
     EXPECT_EQ(client.calls, QStringList({"sendRequest 6 payment/ofd_data/submit_qrcode"}));
     EXPECT_EQ(client.lastBody.value(QStringLiteral("qrcode")).toString(), "t=1&s=2");
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, VirtualDispatchOfd, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool> &info) {
-                             return info.param ? "Delivered" : "Refused";
-                         });
+INSTANTIATE_TEST_SUITE_P(Outcomes, VirtualDispatchOfd,
+                         ::testing::Values(OfdOutcome{"Refused", false},
+                                           OfdOutcome{"Delivered", true}),
+                         RowName());
 
 } // namespace

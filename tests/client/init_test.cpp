@@ -1,6 +1,7 @@
 #include "clickpasssettings.h"
 #include "logcapture.h"
 #include "probeclient.h"
+#include "rowname.h"
 #include "tillsettings.h"
 
 #include <QFile>
@@ -168,6 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, InitKey, ::testing::ValuesIn(keyCases),
 struct ModeCase {
     unsigned mode;
     bool warned;
+
+    std::string name() const { return "mode" + QString::number(mode, 8).toStdString(); }
 };
 
 // The store reads below the temporary root; the check is told the same root,
@@ -207,8 +210,6 @@ INSTANTIATE_TEST_SUITE_P(Modes, SettingsPermissions,
                          ::testing::Values(ModeCase{0600, false}, ModeCase{0400, false},
                                            ModeCase{0640, true}, ModeCase{0604, true},
                                            ModeCase{0644, true}, ModeCase{0660, true}),
-                         [](const ::testing::TestParamInfo<ModeCase> &info) {
-                             return "mode" + QString::number(info.param.mode, 8).toStdString();
-                         });
+                         RowName());
 
 } // namespace

@@ -1,15 +1,18 @@
+#include "rowname.h"
 #include "localhttpserver.h"
 #include "probeclient.h"
+#include "requestsignature.h"
+#include "tokenpayment.h"
 
 #include "mockfactory.h"
-#include "paymentprocessingrequest.h"
 #include "restclient.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,14 +20,40 @@ namespace {
 
 using clickpass::Interface;
 
-QJsonObject bodyOf(const SeenRequest &arrived) {
-    return QJsonDocument::fromJson(QByteArray::fromStdString(arrived.body)).object();
+const QByteArray secretKey = "s3cr3t-key";
+
+// One request as it must reach the service.
+struct ExpectedRequest {
+    const char *method;
+    const char *target;              // as sent, percent-encoded
+    bool signedJson;                 // JSON headers and the merchant's Auth; else none of them
+    std::optional<QJsonObject> body; // none: an empty body
+};
+
+void expectSignature(const std::string &auth) {
+    const QStringList parts = QString::fromStdString(auth).split(QLatin1Char(':'));
+    ASSERT_EQ(parts.size(), 3) << auth;
+    EXPECT_EQ(parts[0], QStringLiteral("merchant-5"));
+    EXPECT_EQ(parts[1], QString::fromLatin1(signatureDigest(parts[2].toLatin1(), secretKey)));
 }
 
-void expectSigned(const SeenRequest &arrived) {
-    EXPECT_EQ(arrived.header("Accept"), "application/json") << arrived.target;
-    EXPECT_EQ(arrived.header("Content-Type").rfind("application/json", 0), 0u) << arrived.target;
-    EXPECT_EQ(arrived.header("Auth").rfind("merchant-5:", 0), 0u) << arrived.target;
+void expectRequest(const SeenRequest &arrived, const ExpectedRequest &expected) {
+    SCOPED_TRACE(std::string(expected.method) + " " + expected.target);
+    EXPECT_EQ(arrived.method, expected.method);
+    EXPECT_EQ(arrived.target, expected.target);
+    if (expected.signedJson) {
+        EXPECT_EQ(arrived.header("Accept"), "application/json");
+        EXPECT_EQ(arrived.header("Content-Type").rfind("application/json", 0), 0u);
+        expectSignature(arrived.header("Auth"));
+    } else {
+        EXPECT_FALSE(arrived.hasHeader("Auth"));
+        EXPECT_TRUE(arrived.header("Content-Type").empty());
+        EXPECT_NE(arrived.header("Accept"), "application/json");
+    }
+    if (expected.body)
+        EXPECT_EQ(arrived.json(), *expected.body) << arrived.body;
+    else
+        EXPECT_TRUE(arrived.body.empty()) << arrived.body;
 }
 
 TEST(Integration, RealRestClientPutsEveryRequestOnTheWire) {
@@ -37,11 +66,10 @@ TEST(Integration, RealRestClientPutsEveryRequestOnTheWire) {
     ProbeClient client(Interface::ConfirmModeOn,
                        QStringLiteral("http://127.0.0.1:%1/v2/merchant").arg(service.port));
     client.timeout = 5;
+    ASSERT_EQ(client.secretKey, QString::fromLatin1(secretKey));
 
-    PaymentProcessingRequest request;
-    request.sum = 12345;
-    request.scanData = QStringLiteral("880011223344");
-    request.cashboxCode = QStringLiteral("K-01");
+    PaymentProcessingRequest request =
+        tokenPayment(12345, QStringLiteral("880011223344"), QStringLiteral("K-01"));
     const Interface::RequestResult paid = client.payment(request);
     EXPECT_TRUE(paid.success) << paid.message.ru().toStdString();
     EXPECT_EQ(paid.paymentId, QStringLiteral("8001"));
@@ -56,56 +84,27 @@ TEST(Integration, RealRestClientPutsEveryRequestOnTheWire) {
     switchingOff.timeout = 5;
     EXPECT_TRUE(switchingOff.switchConfirmMode().success);
 
+    const std::vector<ExpectedRequest> expected{
+        {"PUT", "/v2/merchant/click_pass/confirmation/77", true, QJsonObject()},
+        {"POST", "/v2/merchant/click_pass/payment", true,
+         QJsonObject{{"service_id", "77"},
+                     {"otp_data", "880011223344"},
+                     {"amount", "123.45"},
+                     {"cashbox_code", "K-01"}}},
+        {"POST", "/v2/merchant/click_pass/confirm", true,
+         QJsonObject{{"service_id", "77"}, {"payment_id", "8001"}}},
+        {"DELETE", "/v2/merchant/payment/reversal/77/a%2Fb%3Fc%23d%252F", true, std::nullopt},
+        // Here the ids are numbers.
+        {"POST", "/v2/merchant/payment/ofd_data/submit_qrcode", true,
+         QJsonObject{{"service_id", 77}, {"payment_id", 8001}, {"qrcode", "t=1&s=123.45"}}},
+        // The token request is the one without the merchant's headers.
+        {"GET", "/v2/merchant", false, std::nullopt},
+        {"DELETE", "/click_pass/confirmation/77", true, std::nullopt},
+    };
     const std::vector<SeenRequest> arrived = service.requests();
-    ASSERT_EQ(arrived.size(), 7u);
-
-    EXPECT_EQ(arrived[0].method, "PUT");
-    EXPECT_EQ(arrived[0].target, "/v2/merchant/click_pass/confirmation/77");
-    expectSigned(arrived[0]);
-    EXPECT_TRUE(bodyOf(arrived[0]).isEmpty());
-
-    EXPECT_EQ(arrived[1].method, "POST");
-    EXPECT_EQ(arrived[1].target, "/v2/merchant/click_pass/payment");
-    expectSigned(arrived[1]);
-    const QJsonObject payment = bodyOf(arrived[1]);
-    EXPECT_EQ(payment.size(), 4);
-    EXPECT_TRUE(payment.value(QStringLiteral("service_id")).isString());
-    EXPECT_TRUE(payment.value(QStringLiteral("otp_data")).isString());
-    EXPECT_EQ(payment.value(QStringLiteral("amount")), QJsonValue(QStringLiteral("123.45")));
-    EXPECT_TRUE(payment.value(QStringLiteral("cashbox_code")).isString());
-
-    EXPECT_EQ(arrived[2].method, "POST");
-    EXPECT_EQ(arrived[2].target, "/v2/merchant/click_pass/confirm");
-    expectSigned(arrived[2]);
-    const QJsonObject confirmation = bodyOf(arrived[2]);
-    EXPECT_EQ(confirmation.value(QStringLiteral("service_id")), QJsonValue(QStringLiteral("77")));
-    EXPECT_EQ(confirmation.value(QStringLiteral("payment_id")), QJsonValue(QStringLiteral("8001")));
-
-    EXPECT_EQ(arrived[3].method, "DELETE");
-    EXPECT_EQ(arrived[3].target, "/v2/merchant/payment/reversal/77/a%2Fb%3Fc%23d%252F");
-    expectSigned(arrived[3]);
-    EXPECT_TRUE(arrived[3].body.empty());
-
-    EXPECT_EQ(arrived[4].method, "POST");
-    EXPECT_EQ(arrived[4].target, "/v2/merchant/payment/ofd_data/submit_qrcode");
-    expectSigned(arrived[4]);
-    const QJsonObject ofd = bodyOf(arrived[4]);
-    EXPECT_TRUE(ofd.value(QStringLiteral("service_id")).isDouble());
-    EXPECT_EQ(ofd.value(QStringLiteral("service_id")).toInt(), 77);
-    EXPECT_TRUE(ofd.value(QStringLiteral("payment_id")).isDouble());
-    EXPECT_EQ(ofd.value(QStringLiteral("payment_id")).toInt(), 8001);
-    EXPECT_EQ(ofd.value(QStringLiteral("qrcode")), QJsonValue(QStringLiteral("t=1&s=123.45")));
-
-    EXPECT_EQ(arrived[5].target, "/v2/merchant");
-    EXPECT_FALSE(arrived[5].hasHeader("Auth"));
-    EXPECT_TRUE(arrived[5].header("Content-Type").empty());
-    EXPECT_NE(arrived[5].header("Accept"), "application/json");
-    EXPECT_TRUE(arrived[5].body.empty());
-
-    EXPECT_EQ(arrived[6].method, "DELETE");
-    EXPECT_EQ(arrived[6].target, "/click_pass/confirmation/77");
-    expectSigned(arrived[6]);
-    EXPECT_TRUE(arrived[6].body.empty());
+    ASSERT_EQ(arrived.size(), expected.size());
+    for (std::size_t index = 0; index < expected.size(); ++index)
+        expectRequest(arrived[index], expected[index]);
 }
 
 struct MerchantIdCase {
@@ -146,6 +145,6 @@ INSTANTIATE_TEST_SUITE_P(
                       MerchantIdCase{"escape", "m-5\x1b[8m"}, MerchantIdCase{"delete", "m-5\x7f"},
                       MerchantIdCase{"tab", "m-5\t1"}, MerchantIdCase{"nextLine", "m-5\u0085"},
                       MerchantIdCase{"lineSeparator", "m-5\u2028"}),
-    [](const ::testing::TestParamInfo<MerchantIdCase> &info) { return info.param.name; });
+    RowName());
 
 } // namespace

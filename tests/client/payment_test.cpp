@@ -1,6 +1,8 @@
 #include "fakerestclient.h"
 #include "logcapture.h"
 #include "probeclient.h"
+#include "rowname.h"
+#include "tokenpayment.h"
 #include "unreadablecode.h"
 
 #include "paymentprocessingrequest.h"
@@ -26,20 +28,7 @@ const QJsonObject ok{{QStringLiteral("error_code"), 0},
                      {QStringLiteral("error_note"), QStringLiteral("Успешно")}};
 
 PaymentProcessingRequest paymentRequest(qint32 sum = 12345) {
-    PaymentProcessingRequest request;
-    request.type = PaymentProcessingRequest::Payment;
-    request.sum = sum;
-    request.scanData = QStringLiteral("880011223344");
-    request.cashboxCode = QStringLiteral("K-01");
-    return request;
-}
-
-// "VERB path" of every exchange, in order.
-QStringList trail(const FakeService &service) {
-    QStringList out;
-    for (const SentRequest &sent : service.sent)
-        out << sent.verb + QLatin1Char(' ') + sent.url.toString().mid(base.size());
-    return out;
+    return tokenPayment(sum, QStringLiteral("880011223344"), QStringLiteral("K-01"));
 }
 
 class PaymentFlow : public ::testing::Test {
@@ -59,9 +48,10 @@ TEST_F(PaymentFlow, ConfirmationOnSwitchesOnceAndConfirmsEveryPayment) {
     const Interface::RequestResult first = client.payment(paymentRequest());
     const Interface::RequestResult second = client.payment(paymentRequest());
 
-    EXPECT_EQ(trail(service), (QStringList{"PUT click_pass/confirmation/77",
-                                           "POST click_pass/payment", "POST click_pass/confirm",
-                                           "POST click_pass/payment", "POST click_pass/confirm"}));
+    EXPECT_EQ(service.trail(base),
+              (QStringList{"PUT click_pass/confirmation/77", "POST click_pass/payment",
+                           "POST click_pass/confirm", "POST click_pass/payment",
+                           "POST click_pass/confirm"}));
     EXPECT_EQ(service.sent[2].body.object(),
               (QJsonObject{{"service_id", "77"}, {"payment_id", "1001"}}));
     EXPECT_EQ(service.sent[4].body.object(),
@@ -89,8 +79,9 @@ TEST_F(PaymentFlow, ConfirmationOffSwitchesOffOnceAndNeverConfirms) {
     const Interface::RequestResult first = client.payment(paymentRequest());
     const Interface::RequestResult second = client.payment(paymentRequest());
 
-    EXPECT_EQ(trail(service), (QStringList{"DELETE click_pass/confirmation/77",
-                                           "POST click_pass/payment", "POST click_pass/payment"}));
+    EXPECT_EQ(service.trail(base),
+              (QStringList{"DELETE click_pass/confirmation/77", "POST click_pass/payment",
+                           "POST click_pass/payment"}));
     EXPECT_FALSE(service.sent[0].bodyGiven);
     EXPECT_EQ(client.appliedConfirmMode, Interface::ConfirmModeOff);
     EXPECT_EQ(first.paymentId, QStringLiteral("1001"));
@@ -116,6 +107,8 @@ TEST_F(PaymentFlow, PaymentBodyCarriesTextsOnly) {
 struct AmountCase {
     qint32 sum;
     const char *amount;
+
+    std::string name() const { return sumRowName(sum); }
 };
 
 class Amount : public PaymentFlow, public ::testing::WithParamInterface<AmountCase> {};
@@ -131,16 +124,14 @@ TEST_P(Amount, HasExactlyTwoDecimals) {
     EXPECT_EQ(amount.toString(), QString::fromLatin1(GetParam().amount));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sums, Amount,
-    ::testing::Values(AmountCase{1, "0.01"}, AmountCase{5, "0.05"}, AmountCase{100, "1.00"},
-                      AmountCase{0, "0.00"}, AmountCase{-1, "-0.01"}, AmountCase{-500, "-5.00"},
-                      AmountCase{12345, "123.45"}, AmountCase{2147483647, "21474836.47"},
-                      AmountCase{-2147483647 - 1, "-21474836.48"}),
-    [](const ::testing::TestParamInfo<AmountCase> &info) {
-        const qint64 sum = info.param.sum;
-        return sum < 0 ? "sumMinus" + std::to_string(-sum) : "sum" + std::to_string(sum);
-    });
+INSTANTIATE_TEST_SUITE_P(Sums, Amount,
+                         ::testing::Values(AmountCase{1, "0.01"}, AmountCase{5, "0.05"},
+                                           AmountCase{100, "1.00"}, AmountCase{0, "0.00"},
+                                           AmountCase{-1, "-0.01"}, AmountCase{-500, "-5.00"},
+                                           AmountCase{12345, "123.45"},
+                                           AmountCase{2147483647, "21474836.47"},
+                                           AmountCase{-2147483647 - 1, "-21474836.48"}),
+                         RowName());
 
 TEST_F(PaymentFlow, FailedSwitchSendsNoPaymentAndIsRetriedNextTime) {
     ProbeClient client(Interface::ConfirmModeOn);
@@ -148,7 +139,7 @@ TEST_F(PaymentFlow, FailedSwitchSendsNoPaymentAndIsRetriedNextTime) {
                               {QStringLiteral("error_note"), QStringLiteral("Сервис занят")}});
     const Interface::RequestResult failed = client.payment(paymentRequest());
 
-    EXPECT_EQ(trail(service), QStringList{"PUT click_pass/confirmation/77"});
+    EXPECT_EQ(service.trail(base), QStringList{"PUT click_pass/confirmation/77"});
     EXPECT_FALSE(failed.success);
     EXPECT_EQ(failed.code, -9);
     EXPECT_EQ(failed.message, tr::Tr(QStringLiteral("undefined"), QStringLiteral("Сервис занят")));
@@ -163,7 +154,7 @@ TEST_F(PaymentFlow, FailedSwitchSendsNoPaymentAndIsRetriedNextTime) {
     service.reply(paid(QStringLiteral("1001")));
     service.reply(ok);
     EXPECT_TRUE(client.payment(paymentRequest()).success);
-    EXPECT_EQ(trail(service),
+    EXPECT_EQ(service.trail(base),
               (QStringList{"PUT click_pass/confirmation/77", "PUT click_pass/confirmation/77",
                            "POST click_pass/payment", "POST click_pass/confirm"}));
 }
@@ -192,7 +183,7 @@ TEST_P(PaymentWithoutId, IsAnIncorrectAnswerAndIsNotConfirmed) {
     service.replyRaw(GetParam().reply);
     const Interface::RequestResult result = client.payment(paymentRequest());
 
-    EXPECT_EQ(trail(service), QStringList{"POST click_pass/payment"});
+    EXPECT_EQ(service.trail(base), QStringList{"POST click_pass/payment"});
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.code, 0);
     EXPECT_EQ(result.message, tr::Tr(QStringLiteral("requestIncorrectAnswer"),
@@ -202,15 +193,15 @@ TEST_P(PaymentWithoutId, IsAnIncorrectAnswerAndIsNotConfirmed) {
               LogLine(Level::ERROR_INT, "Некорректный ответ от сервера"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, PaymentWithoutId,
-    ::testing::Values(ReplyCase{"noId", R"({"error_code":0})"},
-                      ReplyCase{"fractionId", R"({"payment_id":12.5})"},
-                      ReplyCase{"booleanId", R"({"payment_id":true})"},
-                      ReplyCase{"emptyId", R"({"payment_id":""})"},
-                      ReplyCase{"negativeId", R"({"error_code":0,"payment_id":-4})"},
-                      ReplyCase{"emptyObject", "{}"}),
-    [](const ::testing::TestParamInfo<ReplyCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Replies, PaymentWithoutId,
+                         ::testing::Values(ReplyCase{"noId", R"({"error_code":0})"},
+                                           ReplyCase{"fractionId", R"({"payment_id":12.5})"},
+                                           ReplyCase{"booleanId", R"({"payment_id":true})"},
+                                           ReplyCase{"emptyId", R"({"payment_id":""})"},
+                                           ReplyCase{"negativeId",
+                                                     R"({"error_code":0,"payment_id":-4})"},
+                                           ReplyCase{"emptyObject", "{}"}),
+                         RowName());
 
 TEST_F(PaymentFlow, NumericPaymentIdIsConfirmedAsText) {
     ProbeClient client(Interface::ConfirmModeOn);
@@ -260,7 +251,7 @@ TEST_P(RefusedPaymentWithId, IsNeitherConfirmedNorReversed) {
         service.failWithBody(GetParam().errorStatus, httpText, GetParam().body);
     service.reply(ok);
     const Interface::RequestResult result = client.payment(paymentRequest());
-    EXPECT_EQ(trail(service), QStringList{"POST click_pass/payment"});
+    EXPECT_EQ(service.trail(base), QStringList{"POST click_pass/payment"});
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.code, GetParam().code);
     EXPECT_EQ(result.message, tr::Tr(QStringLiteral("undefined"), QStringLiteral("Отказ")));
@@ -284,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                           unreadableErrorCode},
         RefusalWithIdCase{"underHttp500", 4,
                           R"({"error_code":-5,"error_note":"Отказ","payment_id":"2002"})", -5}),
-    [](const ::testing::TestParamInfo<RefusalWithIdCase> &info) { return info.param.name; });
+    RowName());
 
 TEST_F(PaymentFlow, FailedConfirmationReturnsItsOwnResultAndSendsNothingMore) {
     ProbeClient client(Interface::ConfirmModeOn);
@@ -294,7 +285,8 @@ TEST_F(PaymentFlow, FailedConfirmationReturnsItsOwnResultAndSendsNothingMore) {
                               {QStringLiteral("error_note"), QStringLiteral("Не подтверждено")}});
     const Interface::RequestResult result = client.payment(paymentRequest());
 
-    EXPECT_EQ(trail(service), (QStringList{"POST click_pass/payment", "POST click_pass/confirm"}));
+    EXPECT_EQ(service.trail(base),
+              (QStringList{"POST click_pass/payment", "POST click_pass/confirm"}));
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.code, -30);
     EXPECT_EQ(result.message,
@@ -363,14 +355,14 @@ TEST_P(Token, IsTheOtpTextOfTheBaseUrl) {
     EXPECT_TRUE(service.sent[0].headers.isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, Token,
-    ::testing::Values(TokenCase{"text", R"({"otp":"123456"})", "123456"},
-                      TokenCase{"withErrorCode", R"({"error_code":-1,"otp":"55"})", "55"},
-                      TokenCase{"number", R"({"otp":123456})", ""},
-                      TokenCase{"absent", R"({"error_code":0})", ""},
-                      TokenCase{"emptyReply", "", ""}),
-    [](const ::testing::TestParamInfo<TokenCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Replies, Token,
+                         ::testing::Values(TokenCase{"text", R"({"otp":"123456"})", "123456"},
+                                           TokenCase{"withErrorCode",
+                                                     R"({"error_code":-1,"otp":"55"})", "55"},
+                                           TokenCase{"number", R"({"otp":123456})", ""},
+                                           TokenCase{"absent", R"({"error_code":0})", ""},
+                                           TokenCase{"emptyReply", "", ""}),
+                         RowName());
 
 TEST_F(PaymentFlow, TokenIsEmptyWhenTheServiceCannotBeReached) {
     ProbeClient client;

@@ -4,6 +4,8 @@
 #include "fakerestclient.h"
 #include "logcapture.h"
 #include "probeclient.h"
+#include "rowname.h"
+#include "tokenpayment.h"
 
 #include "paymentprocessingrequest.h"
 #include "recentpaymentids.h"
@@ -21,12 +23,7 @@ using Level = Log4Qt::Level;
 const QString base = QStringLiteral("http://127.0.0.1:9/api/");
 
 PaymentProcessingRequest paymentRequest() {
-    PaymentProcessingRequest request;
-    request.type = PaymentProcessingRequest::Payment;
-    request.sum = 2500;
-    request.scanData = QStringLiteral("880011223344");
-    request.cashboxCode = QStringLiteral("K-01");
-    return request;
+    return tokenPayment(2500, QStringLiteral("880011223344"), QStringLiteral("K-01"));
 }
 
 QByteArray paidReply(const char *id) {
@@ -34,13 +31,6 @@ QByteArray paidReply(const char *id) {
 }
 
 const QByteArray okReply = R"({"error_code":0})";
-
-QStringList trail(const FakeService &service) {
-    QStringList out;
-    for (const SentRequest &sent : service.sent)
-        out << sent.verb + QLatin1Char(' ') + sent.url.toString().mid(base.size());
-    return out;
-}
 
 struct RepeatCase {
     const char *name;
@@ -68,7 +58,7 @@ TEST_P(RepeatedPaymentId, LeavesTheEarlierSaleAlone) {
     // reversal would refund the earlier sale.
     const Interface::RequestResult result = client.payment(paymentRequest());
 
-    EXPECT_EQ(trail(service).mid(static_cast<int>(firstRequests)),
+    EXPECT_EQ(service.trail(base).mid(static_cast<int>(firstRequests)),
               QStringList{"POST click_pass/payment"});
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.message.id(), QStringLiteral("requestRepeatedPaymentId"));
@@ -90,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  R"({"error_code":0,"payment_id":5005})"},
                       RepeatCase{"successModeOff", Interface::ConfirmModeOff,
                                  R"({"error_code":0,"payment_id":"5005"})"}),
-    [](const ::testing::TestParamInfo<RepeatCase> &info) { return info.param.name; });
+    RowName());
 
 class RepeatedPaymentIdFlow : public ::testing::Test {
 protected:
@@ -107,7 +97,8 @@ TEST_F(RepeatedPaymentIdFlow, AnIdOfARefusalIsNotTakenLater) {
     EXPECT_FALSE(client.payment(paymentRequest()).success);
     const Interface::RequestResult result = client.payment(paymentRequest());
     EXPECT_EQ(result.message.id(), QStringLiteral("requestRepeatedPaymentId"));
-    EXPECT_EQ(trail(service), (QStringList{"POST click_pass/payment", "POST click_pass/payment"}));
+    EXPECT_EQ(service.trail(base),
+              (QStringList{"POST click_pass/payment", "POST click_pass/payment"}));
 }
 
 TEST_F(RepeatedPaymentIdFlow, ANewIdIsTakenAsEver) {

@@ -1,6 +1,7 @@
 #include "fakerestclient.h"
 #include "logcapture.h"
 #include "probeclient.h"
+#include "rowname.h"
 
 #include "paymentprocessingrequest.h"
 
@@ -48,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         JoinCase{"emptyPathWithoutSlash", "http://h:1/v2/merchant", "", "http://h:1/v2/merchant"},
         JoinCase{"emptyPathWithSlash", "http://h:1/v2/merchant/", "", "http://h:1/v2/merchant/"},
         JoinCase{"emptyPathHostOnly", "http://127.0.0.1", "", "http://127.0.0.1"}),
-    [](const ::testing::TestParamInfo<JoinCase> &info) { return info.param.name; });
+    RowName());
 
 struct SegmentCase {
     const char *name;
@@ -104,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SegmentCase{"threeDots", "...", "..."}, SegmentCase{"space", "a b", "a%20b"},
                       SegmentCase{"cyrillic", "платёж", "%D0%BF%D0%BB%D0%B0%D1%82%D1%91%D0%B6"},
                       SegmentCase{"placeholders", "%1%2", "%251%252"}),
-    [](const ::testing::TestParamInfo<SegmentCase> &info) { return info.param.name; });
+    RowName());
 
 TEST(EmptyRrn, IsSentWithATrailingSlash) {
     FakeService service;
@@ -118,7 +119,12 @@ TEST(EmptyRrn, IsSentWithATrailingSlash) {
 const tr::Tr invalidSegment(QStringLiteral("requestInvalidPathSegment"),
                             QStringLiteral("Недопустимый идентификатор в адресе запроса"));
 
-class DotSegment : public ::testing::TestWithParam<const char *> {
+struct DotCase {
+    const char *name;
+    const char *segment;
+};
+
+class DotSegment : public ::testing::TestWithParam<DotCase> {
 protected:
     FakeService service;
     LogCapture capture;
@@ -138,19 +144,19 @@ protected:
 
 TEST_P(DotSegment, AsRrnIsRefused) {
     PaymentProcessingRequest request;
-    request.rrn = QString::fromLatin1(GetParam());
+    request.rrn = QString::fromLatin1(GetParam().segment);
     expectRefused(client.cancel(request));
 }
 
 TEST_P(DotSegment, AsServiceIdRefusesTheReversal) {
-    client.serviceId = QString::fromLatin1(GetParam());
+    client.serviceId = QString::fromLatin1(GetParam().segment);
     PaymentProcessingRequest request;
     request.rrn = QStringLiteral("451");
     expectRefused(client.cancel(request));
 }
 
 TEST_P(DotSegment, AsServiceIdRefusesTheSwitchAndSoThePayment) {
-    client.serviceId = QString::fromLatin1(GetParam());
+    client.serviceId = QString::fromLatin1(GetParam().segment);
     expectRefused(client.switchConfirmMode());
     EXPECT_EQ(client.appliedConfirmMode, Interface::ConfirmModeNotSet);
 
@@ -168,9 +174,8 @@ TEST_P(DotSegment, AsServiceIdRefusesTheSwitchAndSoThePayment) {
                           .arg(invalidSegment.ru())));
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, DotSegment, ::testing::Values(".", ".."),
-                         [](const ::testing::TestParamInfo<const char *> &info) {
-                             return std::string(info.param) == "." ? "dot" : "dotDot";
-                         });
+INSTANTIATE_TEST_SUITE_P(Values, DotSegment,
+                         ::testing::Values(DotCase{"dot", "."}, DotCase{"dotDot", ".."}),
+                         RowName());
 
 } // namespace

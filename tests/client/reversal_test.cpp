@@ -1,6 +1,7 @@
 #include "fakerestclient.h"
 #include "logcapture.h"
 #include "probeclient.h"
+#include "rowname.h"
 
 #include "paymentprocessingrequest.h"
 
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OfdCase{"serviceIdPastInt", "99999999999", "451", "qr", 0, 451},
                       OfdCase{"paymentIdPast64Bits", "77", "99999999999999999999", "qr", 77, 0},
                       OfdCase{"emptyPaymentId", "77", "", "qr", 77, 0}),
-    [](const ::testing::TestParamInfo<OfdCase> &info) { return info.param.name; });
+    RowName());
 
 struct OfdReplyCase {
     const char *name;
@@ -110,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     Replies, OfdOutcome,
     ::testing::Values(OfdReplyCase{"empty", ""}, OfdReplyCase{"emptyObject", "{}"},
                       OfdReplyCase{"errorReply", R"({"error_code":-1,"error_note":"нет"})"}),
-    [](const ::testing::TestParamInfo<OfdReplyCase> &info) { return info.param.name; });
+    RowName());
 
 struct FailureCase {
     const char *name;
@@ -169,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   {{Log4Qt::Level::ERROR_INT,
                                     QStringLiteral("Сервер вернул сообщение об ошибке: нет")}},
                                   "нет"}),
-    [](const ::testing::TestParamInfo<FailureCase> &info) { return info.param.name; });
+    RowName());
 
 TEST_F(Reversal, DeliveredFiscalDataLogsNothing) {
     service.reply(QJsonObject{{QStringLiteral("error_code"), 0}});

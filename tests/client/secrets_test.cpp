@@ -2,6 +2,7 @@
 #include "logcapture.h"
 #include "probeclient.h"
 #include "tillsettings.h"
+#include "tokenpayment.h"
 
 #include "paymentprocessingrequest.h"
 
@@ -41,10 +42,7 @@ TEST_F(SecretsStayOut, OfEveryLineAndMessage) {
     client.init();
     ASSERT_EQ(client.secretKey, secretKey);
 
-    PaymentProcessingRequest request;
-    request.sum = 100;
-    request.scanData = token;
-    request.cashboxCode = QStringLiteral("K-01");
+    PaymentProcessingRequest request = tokenPayment(100, token, QStringLiteral("K-01"));
     const tr::Tr noLink(QStringLiteral("restNoConnection"), QStringLiteral("Нет связи"));
     const QJsonObject ok{{QStringLiteral("error_code"), 0}};
     const QJsonObject refused{{QStringLiteral("error_code"), -1},

@@ -1,6 +1,7 @@
 #include "fakerestclient.h"
 #include "logcapture.h"
 #include "probeclient.h"
+#include "rowname.h"
 #include "unreadablecode.h"
 
 #include "mockfactory.h"
@@ -86,7 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnusableCase{"arrayOfAPayment", "[{\"payment_id\":\"1\"}]"},
                       UnusableCase{"string", "\"text\""},
                       UnusableCase{"cutShort", "{\"payment_id\":"}),
-    [](const ::testing::TestParamInfo<UnusableCase> &info) { return info.param.name; });
+    RowName());
 
 struct ErrorCodeCase {
     const char *name;
@@ -140,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCodeCase{"wholeDoubleWithPlaceholderNote",
                       R"({"error_code":3.0,"payment_id":"9","error_note":"%1 x"})", false, 3,
                       "%1 x"}),
-    [](const ::testing::TestParamInfo<ErrorCodeCase> &info) { return info.param.name; });
+    RowName());
 
 struct HttpErrorCase {
     const char *name;
@@ -191,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
         HttpErrorCase{"noCode", R"({"payment_id":"9"})", 0, ""},
         HttpErrorCase{"plainText", "internal server error", 0, ""},
         HttpErrorCase{"empty", "", 0, ""}, HttpErrorCase{"array", R"([{"error_code":-1}])", 0, ""}),
-    [](const ::testing::TestParamInfo<HttpErrorCase> &info) { return info.param.name; });
+    RowName());
 
 struct PaymentIdCase {
     const char *name;
@@ -234,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PaymentIdCase{"nextLine", R"("47\u0085")", ""},
                       PaymentIdCase{"lastC1", R"("47\u009f")", ""},
                       PaymentIdCase{"noBreakSpace", R"("47\u00a0")", "47\u00a0"}),
-    [](const ::testing::TestParamInfo<PaymentIdCase> &info) { return info.param.name; });
+    RowName());
 
 TEST_F(Transport, CardTypeIsTakenOnlyAsText) {
     service.replyRaw(R"({"payment_id":"1","card_type":5})");
@@ -288,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  true},
                       MethodCase{"token", Interface::Token, "GET", false, false},
                       MethodCase{"ofdData", Interface::OfdData, "POST", true, true}),
-    [](const ::testing::TestParamInfo<MethodCase> &info) { return info.param.name; });
+    RowName());
 
 TEST_F(Transport, DeleteRequestsCarryNoBody) {
     service.reply(QJsonObject{{QStringLiteral("payment_id"), QStringLiteral("1")}});

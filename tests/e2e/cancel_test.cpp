@@ -1,13 +1,19 @@
+#include "rowname.h"
 #include "sessionfixture.h"
 
 using namespace e2e;
 
 namespace {
 
-class CancelTest : public SessionTest, public ::testing::WithParamInterface<bool> {};
+struct ConfirmationMode {
+    const char *name;
+    bool on;
+};
+
+class CancelTest : public SessionTest, public ::testing::WithParamInterface<ConfirmationMode> {};
 
 TEST_P(CancelTest, CancelReversesOnlyThePaymentItNames) {
-    startAll(GetParam());
+    startAll(GetParam().on);
     const QString first = payOrFail(1500);
     const QString second = payOrFail(2500);
 
@@ -19,7 +25,7 @@ TEST_P(CancelTest, CancelReversesOnlyThePaymentItNames) {
 }
 
 TEST_P(CancelTest, SecondCancelOfOnePaymentIsRefused) {
-    startAll(GetParam());
+    startAll(GetParam().on);
     const QString paid = payOrFail(300);
     ASSERT_TRUE(send(cancelLine(paid)).value("success").toBool());
 
@@ -31,7 +37,7 @@ TEST_P(CancelTest, SecondCancelOfOnePaymentIsRefused) {
 }
 
 TEST_P(CancelTest, CancelOfAnUnknownPaymentIsRefusedAndChangesNothing) {
-    startAll(GetParam());
+    startAll(GetParam().on);
     const QString paid = payOrFail(300);
     const QJsonObject answer = send(cancelLine("123"));
     EXPECT_FALSE(answer.value("success").toBool());
@@ -39,8 +45,10 @@ TEST_P(CancelTest, CancelOfAnUnknownPaymentIsRefusedAndChangesNothing) {
     EXPECT_EQ(stateOf(paid), "confirmed");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, CancelTest, ::testing::Bool(),
-                         [](const auto &info) { return info.param ? "ConfirmOn" : "ConfirmOff"; });
+INSTANTIATE_TEST_SUITE_P(Modes, CancelTest,
+                         ::testing::Values(ConfirmationMode{"ConfirmOff", false},
+                                           ConfirmationMode{"ConfirmOn", true}),
+                         RowName());
 
 // The one-shot commands: a new plugin instance for each, exit status by answer.
 TEST(OneShotCommands, PayDeliverAndCancelEachInItsOwnProcess) {

@@ -1,3 +1,4 @@
+#include "rowname.h"
 #include "sessionfixture.h"
 
 #include <QJsonValue>
@@ -6,11 +7,16 @@ using namespace e2e;
 
 namespace {
 
-class FiscalDataTest : public SessionTest, public ::testing::WithParamInterface<bool> {};
+struct IdForm {
+    const char *name;
+    bool stringIds;
+};
+
+class FiscalDataTest : public SessionTest, public ::testing::WithParamInterface<IdForm> {};
 
 TEST_P(FiscalDataTest, QrTextIsStoredUnderThePaymentItNames) {
     SandboxOptions options;
-    options.stringIds = GetParam();
+    options.stringIds = GetParam().stringIds;
     startAll(true, options);
     const QString first = payOrFail(1000);
     const QString second = payOrFail(2000);
@@ -30,7 +36,7 @@ TEST_P(FiscalDataTest, QrTextIsStoredUnderThePaymentItNames) {
 
 TEST_P(FiscalDataTest, DataForAPaymentTheServiceNeverMadeIsNotDelivered) {
     SandboxOptions options;
-    options.stringIds = GetParam();
+    options.stringIds = GetParam().stringIds;
     startAll(false, options);
     const QString paid = payOrFail(500);
 
@@ -40,8 +46,9 @@ TEST_P(FiscalDataTest, DataForAPaymentTheServiceNeverMadeIsNotDelivered) {
     EXPECT_EQ(sandbox.payments().size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ids, FiscalDataTest, ::testing::Bool(),
-                         [](const auto &info) { return info.param ? "StringIds" : "NumericIds"; });
+INSTANTIATE_TEST_SUITE_P(Ids, FiscalDataTest,
+                         ::testing::Values(IdForm{"NumericIds", false}, IdForm{"StringIds", true}),
+                         RowName());
 
 TEST_F(SessionTest, MessageOfAnotherKindSendsNothing) {
     startAll(false);

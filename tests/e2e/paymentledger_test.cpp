@@ -1,4 +1,6 @@
 #include "e2e.h"
+#include "expectedamount.h"
+#include "rowname.h"
 
 #include <QJsonArray>
 
@@ -72,8 +74,7 @@ TEST_P(PaymentLedgerTest, EverySuccessIsOneConfirmedPaymentAndEveryFailureNone) 
             const auto payment = sandbox.payment(rrn);
             ASSERT_TRUE(payment.has_value());
             EXPECT_EQ(payment->value("state").toString(), "confirmed");
-            EXPECT_EQ(payment->value("amount").toString(),
-                      QString::number(entry.sum / 100.0, 'f', 2));
+            EXPECT_EQ(payment->value("amount").toString(), expectedAmountText(entry.sum));
             EXPECT_EQ(payment->value("cashbox").toString(), "CB-7");
             EXPECT_EQ(entry.answer.value("terminalId").toString(), "77");
         } else {
@@ -100,7 +101,6 @@ const LedgerCase ledgerCases[] = {
     {"ConfirmOffStringIds", false, true, "off"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Modes, PaymentLedgerTest, ::testing::ValuesIn(ledgerCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, PaymentLedgerTest, ::testing::ValuesIn(ledgerCases), RowName());
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "e2e.h"
+#include "rowname.h"
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,8 @@ TEST(ServiceFailure, UnreachableServiceGivesConnectionMessage) {
 struct StatusRefusalCase {
     const char *request; // the one the service refuses
     int status;
+
+    std::string name() const { return std::string(request) + "_" + std::to_string(status); }
 };
 
 class RefusalUnderHttpStatus : public ::testing::TestWithParam<StatusRefusalCase> {};
@@ -98,18 +101,21 @@ INSTANTIATE_TEST_SUITE_P(Statuses, RefusalUnderHttpStatus,
                          ::testing::Values(StatusRefusalCase{"payment", 200},
                                            StatusRefusalCase{"payment", 400},
                                            StatusRefusalCase{"payment", 500}),
-                         [](const ::testing::TestParamInfo<StatusRefusalCase> &info) {
-                             return std::string(info.param.request) + "_" +
-                                    std::to_string(info.param.status);
-                         });
+                         RowName());
 
-class ConfirmationRefusal : public ::testing::TestWithParam<int> {};
+struct RefusalStatus {
+    int status;
+
+    std::string name() const { return "status" + std::to_string(status); }
+};
+
+class ConfirmationRefusal : public ::testing::TestWithParam<RefusalStatus> {};
 
 // Only a refusal in a completed exchange is the service's settled word on a
 // confirmation; under an HTTP error status (which the host's REST client
 // reports as a failed exchange, without the status) the payment is undone.
 TEST_P(ConfirmationRefusal, IsSettledOnlyInACompletedExchange) {
-    const int status = GetParam();
+    const int status = GetParam().status;
     SandboxProcess sandbox;
     ASSERT_TRUE(sandbox.start()) << qPrintable(sandbox.error());
     TillRoot root;
@@ -136,10 +142,10 @@ TEST_P(ConfirmationRefusal, IsSettledOnlyInACompletedExchange) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Statuses, ConfirmationRefusal, ::testing::Values(200, 409, 500, 504),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                             return "status" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Statuses, ConfirmationRefusal,
+                         ::testing::Values(RefusalStatus{200}, RefusalStatus{409},
+                                           RefusalStatus{500}, RefusalStatus{504}),
+                         RowName());
 
 // Neither the token, the key nor the Auth value may show in what the programs print.
 TEST(Secrecy, NoSecretInAnyOutputOfAFullSession) {
@@ -175,6 +181,8 @@ TEST(Secrecy, NoSecretInAnyOutputOfAFullSession) {
 struct ModeCase {
     mode_t mode;
     bool warned;
+
+    std::string name() const { return "Mode0" + QString::number(mode, 8).toStdString(); }
 };
 
 class SettingsModeTest : public ::testing::TestWithParam<ModeCase> {};
@@ -194,8 +202,6 @@ INSTANTIATE_TEST_SUITE_P(Modes, SettingsModeTest,
                          ::testing::Values(ModeCase{0600, false}, ModeCase{0400, false},
                                            ModeCase{0640, true}, ModeCase{0644, true},
                                            ModeCase{0604, true}),
-                         [](const auto &info) {
-                             return "Mode0" + QString::number(info.param.mode, 8).toStdString();
-                         });
+                         RowName());
 
 } // namespace

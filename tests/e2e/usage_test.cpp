@@ -1,4 +1,5 @@
 #include "e2e.h"
+#include "rowname.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +55,7 @@ const UsageCase usageCases[] = {
     {"NotAPlugin", {"--plugin", "@OTHERFILE", "--root", "@ROOT", "info"}, "clickpass-sandbox"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Errors, UsageTest, ::testing::ValuesIn(usageCases),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Errors, UsageTest, ::testing::ValuesIn(usageCases), RowName());
 
 TEST(Usage, TokenGivenInTheWrongPlaceIsNotRepeated) {
     const QString token = freshToken();

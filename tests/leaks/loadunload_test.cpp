@@ -5,6 +5,7 @@
 #include "abstractpaymentprocessing.h"
 #include "log4qt/logmanager.h"
 #include "scopedsettingsstore.h"
+#include "tokenpayment.h"
 
 #include <QFile>
 #include <QPluginLoader>
@@ -49,12 +50,7 @@ protected:
     }
 
     PaymentProcessingRequest paymentRequest() const {
-        PaymentProcessingRequest request;
-        request.type = PaymentProcessingRequest::Payment;
-        request.sum = 1250;
-        request.scanData = e2e::freshToken();
-        request.cashboxCode = QStringLiteral("CB-1");
-        return request;
+        return tokenPayment(1250, e2e::freshToken(), QStringLiteral("CB-1"));
     }
 
     e2e::SandboxProcess sandbox;

@@ -1,4 +1,5 @@
 #include "config.h"
+#include "rowname.h"
 #include "tillroot.h"
 
 #include "qtprinters.h"
@@ -123,12 +124,12 @@ TEST_P(ConfigFileSize, IsReadOnlyUpToTheBound) {
               GetParam().read ? QStringLiteral("v") : QStringLiteral("absent"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, ConfigFileSize,
-    ::testing::Values(SizeCase{"atTheBound", Config::maxFileBytes, true},
-                      SizeCase{"oneByteOver", Config::maxFileBytes + 1, false},
-                      SizeCase{"overAGigabyte", Q_INT64_C(1100) * 1000 * 1000, false}),
-    [](const ::testing::TestParamInfo<SizeCase> &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sizes, ConfigFileSize,
+                         ::testing::Values(SizeCase{"atTheBound", Config::maxFileBytes, true},
+                                           SizeCase{"oneByteOver", Config::maxFileBytes + 1, false},
+                                           SizeCase{"overAGigabyte", Q_INT64_C(1100) * 1000 * 1000,
+                                                    false}),
+                         RowName());
 
 struct NulCase {
     const char *name;
@@ -174,6 +175,6 @@ INSTANTIATE_TEST_SUITE_P(
         NulCase{"afterASectionHeader",
                 "[Main]\nmerchantUserId=1001\n[Other]" + nul + "\nconfirmMode=false\n", "1001",
                 true}),
-    [](const ::testing::TestParamInfo<NulCase> &info) { return info.param.name; });
+    RowName());
 
 } // namespace

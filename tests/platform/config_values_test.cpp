@@ -1,4 +1,5 @@
 #include "config.h"
+#include "rowname.h"
 #include "tillroot.h"
 
 #include "qtprinters.h"
@@ -55,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VerbatimCase{"cyrillic", "ключ-секрет", "ключ-секрет"},
                       // present but empty is a value, not an absence
                       VerbatimCase{"empty", "", ""}),
-    [](const ::testing::TestParamInfo<VerbatimCase> &info) { return info.param.name; });
+    RowName());
 
 struct IntCase {
     const char *name;
@@ -80,12 +81,18 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"trailingLetters", "12abc", -99}, IntCase{"fraction", "1.5", -99},
         IntCase{"hex", "0x10", -99}, IntCase{"empty", "", -99}, IntCase{"signAlone", "-", -99},
         IntCase{"innerSpace", "1 000", -99}, IntCase{"word", "ten", -99}),
-    [](const ::testing::TestParamInfo<IntCase> &info) { return info.param.name; });
+    RowName());
 
 struct BoolCase {
     const char *raw;
     bool defaultValue;
     bool expected;
+
+    // The word, or "empty", and the default it was read with: "2" is read with both.
+    std::string name() const {
+        return std::string(*raw ? raw : "empty") +
+               (defaultValue ? "_defaultTrue" : "_defaultFalse");
+    }
 };
 
 class ConfigBool : public ::testing::TestWithParam<BoolCase> {};
@@ -103,11 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         BoolCase{"False", true, false}, BoolCase{"0", true, false}, BoolCase{"NO", true, false},
         BoolCase{"Off", true, false}, BoolCase{"2", true, true}, BoolCase{"2", false, false},
         BoolCase{"y", false, false}, BoolCase{"", true, true}, BoolCase{"truee", false, false}),
-    // The word, or "empty", and the default it was read with: "2" is read with both.
-    [](const ::testing::TestParamInfo<BoolCase> &info) {
-        const std::string word = *info.param.raw ? info.param.raw : "empty";
-        return word + (info.param.defaultValue ? "_defaultTrue" : "_defaultFalse");
-    });
+    RowName());
 
 TEST(ConfigValues, AbsentKeysGiveTheDefaults) {
     OneValue file("value");

@@ -1,5 +1,6 @@
 #include "log4qt/logmanager.h"
 #include "logcapture.h"
+#include "rowname.h"
 
 #include "qtprinters.h"
 
@@ -88,6 +89,8 @@ TEST_F(Log4QtCapture, ArgumentReplacesPlaceholder) {
 struct ThresholdCase {
     Level::Value threshold;
     QStringList passed;
+
+    std::string name() const { return Level(threshold).toString().toStdString(); }
 };
 
 class Log4QtThreshold : public Log4QtCapture,
@@ -109,9 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, Log4QtThreshold,
                                            ThresholdCase{Level::WARN_INT, {"w", "e"}},
                                            ThresholdCase{Level::ERROR_INT, {"e"}},
                                            ThresholdCase{Level::OFF_INT, {}}),
-                         [](const ::testing::TestParamInfo<ThresholdCase> &info) {
-                             return Level(info.param.threshold).toString().toStdString();
-                         });
+                         RowName());
 
 TEST_F(Log4QtCapture, RemovedAppenderHearsNothingMore) {
     LogCapture kept;

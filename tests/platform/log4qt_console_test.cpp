@@ -1,5 +1,6 @@
 #include "log4qt/logmanager.h"
 #include "logcapture.h"
+#include "rowname.h"
 #include "stderrcapture.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"paragraphSeparator", QString(QChar(0x2029)), QStringLiteral("\\u2029")},
         ControlCase{"printableNeighbours", QStringLiteral(" ~") + QChar(0xA0) + QStringLiteral("ё"),
                     QStringLiteral(" ~") + QChar(0xA0) + QStringLiteral("ё")}),
-    [](const ::testing::TestParamInfo<ControlCase> &info) { return info.param.name; });
+    RowName());
 
 TEST_F(Log4QtConsole, BelowThresholdOrDisabledWritesNothing) {
     StderrCapture capture;

@@ -1,4 +1,5 @@
 #include "log4qt/logmanager.h"
+#include "rowname.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@ using Log4Qt::Level;
 struct EnvCase {
     const char *value; // nullptr: variable not set
     Level::Value expected;
+
+    std::string name() const { return value ? value : "unset"; }
 };
 
 // A child reports the level it found as its index here.
@@ -56,8 +59,6 @@ INSTANTIATE_TEST_SUITE_P(
                       EnvCase{"info", Level::INFO_INT}, EnvCase{"WARN", Level::WARN_INT},
                       EnvCase{"error", Level::ERROR_INT}, EnvCase{"off", Level::OFF_INT},
                       EnvCase{"loud", Level::ALL_INT}),
-    [](const ::testing::TestParamInfo<EnvCase> &info) {
-        return std::string(info.param.value ? info.param.value : "unset");
-    });
+    RowName());
 
 } // namespace

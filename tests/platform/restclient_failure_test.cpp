@@ -2,6 +2,7 @@
 #include "qtprinters.h"
 #include "rawsockets.h"
 #include "restclient.h"
+#include "rowname.h"
 
 #include <gtest/gtest.h>
 
@@ -83,13 +84,11 @@ INSTANTIATE_TEST_SUITE_P(Urls, RestClientRefusedUrl,
                                            UrlCase{"noScheme", "127.0.0.1:%1/pay"},
                                            UrlCase{"noHost", "http:///pay?%1"},
                                            UrlCase{"portAlone", "%1"}),
-                         [](const ::testing::TestParamInfo<UrlCase> &info) {
-                             return info.param.name;
-                         });
+                         RowName());
 
 struct HeaderCase {
-    const char *caseName;
     const char *name;
+    const char *header;
     const char *value;
 };
 
@@ -98,7 +97,7 @@ class RestClientRefusedHeader : public ::testing::TestWithParam<HeaderCase> {};
 TEST_P(RestClientRefusedHeader, NothingIsSent) {
     LocalHttpServer server;
     QHash<QString, QString> headers = authHeaders();
-    headers.insert(QString::fromLatin1(GetParam().name), QString::fromUtf8(GetParam().value));
+    headers.insert(QString::fromLatin1(GetParam().header), QString::fromUtf8(GetParam().value));
     RestClient client;
     client.put(QUrl(QString::fromStdString(server.url("http", "/pay"))),
                QJsonDocument(QJsonObject{}), headers);
@@ -123,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HeaderCase{"colonInName", "With:Colon", "v"},
                       HeaderCase{"spaceInName", "With Space", "v"},
                       HeaderCase{"emptyName", "", "v"}),
-    [](const ::testing::TestParamInfo<HeaderCase> &info) { return info.param.caseName; });
+    RowName());
 
 struct RawReplyCase {
     const char *name;
@@ -157,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RawReplyCase{"shorterLengthFirst", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n"
                                                          "Content-Length: 27\r\n\r\n"
                                                          "{}{\"error_code\":0,\"x\":1}"}),
-    [](const ::testing::TestParamInfo<RawReplyCase> &info) { return info.param.name; });
+    RowName());
 
 std::string manyHeaders(int count) {
     std::string headers;
@@ -205,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                          ""},
         OversizeHeadCase{"endlessHeaders", okStatus, "X-Again: v\r\n"},
         OversizeHeadCase{"endlessInformationalHeads", "", "HTTP/1.1 100 Continue\r\n\r\n"}),
-    [](const ::testing::TestParamInfo<OversizeHeadCase> &info) { return info.param.name; });
+    RowName());
 
 // A head just under the bound is read as any other.
 TEST(RestClientReply, ALargeHeadWithinTheBoundIsRead) {

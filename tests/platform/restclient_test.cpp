@@ -2,6 +2,7 @@
 #include "qtprinters.h"
 #include "rawsockets.h"
 #include "restclient.h"
+#include "rowname.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,8 @@ TEST(RestClient, PostSendsCompactJsonAndTheHeadersAndReadsTheReply) {
 struct VerbCase {
     const char *verb;
     bool bodyExpected;
+
+    std::string name() const { return verb; }
 };
 
 class RestClientVerb : public ::testing::TestWithParam<VerbCase> {
@@ -95,9 +98,7 @@ TEST_P(RestClientVerb, SendsTheVerbAndOnlyTheBodyItCarries) {
 INSTANTIATE_TEST_SUITE_P(Verbs, RestClientVerb,
                          ::testing::Values(VerbCase{"POST", true}, VerbCase{"PUT", true},
                                            VerbCase{"DELETE", false}, VerbCase{"GET", false}),
-                         [](const ::testing::TestParamInfo<VerbCase> &info) {
-                             return std::string(info.param.verb);
-                         });
+                         RowName());
 
 // The token fetch goes out with an empty map: nothing of the caller's and none
 // of libcurl's usual extras may appear.
@@ -131,6 +132,8 @@ TEST(RestClient, HeaderWithEmptyValueIsSent) {
 struct StatusCase {
     int status;
     bool success;
+
+    std::string name() const { return "status" + std::to_string(status); }
 };
 
 class RestClientStatus : public ::testing::TestWithParam<StatusCase> {};
@@ -167,9 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, RestClientStatus,
                                            StatusCase{300, false}, StatusCase{302, false},
                                            StatusCase{404, false}, StatusCase{500, false},
                                            StatusCase{503, false}),
-                         [](const ::testing::TestParamInfo<StatusCase> &info) {
-                             return "status" + std::to_string(info.param.status);
-                         });
+                         RowName());
 
 struct ReplyCase {
     const char *name;
@@ -198,9 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Bodies, RestClientReplyBody,
                                            ReplyCase{"array", "[1,2]", false, false},
                                            ReplyCase{"emptyObject", "{}", false, true},
                                            ReplyCase{"object", "{\"a\":\"б\"}", false, true}),
-                         [](const ::testing::TestParamInfo<ReplyCase> &info) {
-                             return info.param.name;
-                         });
+                         RowName());
 
 struct SizeCase {
     const char *name;
@@ -249,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"oneMebibyteChunked", mebibyte, true, true},
                       SizeCase{"oneByteOverChunked", mebibyte + 1, true, false},
                       SizeCase{"eightMebibytesChunked", 8 * mebibyte, true, false}),
-    [](const ::testing::TestParamInfo<SizeCase> &info) { return info.param.name; });
+    RowName());
 
 TEST(RestClient, EveryExchangeUsesAConnectionOfItsOwn) {
     LocalHttpServer server;

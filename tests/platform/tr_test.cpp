@@ -1,3 +1,4 @@
+#include "rowname.h"
 #include "tr.h"
 
 #include "qtprinters.h"
@@ -65,6 +66,6 @@ INSTANTIATE_TEST_SUITE_P(
                       EqualityCase{"otherWording", "id", "текст", "id", "другой", false},
                       EqualityCase{"bothEmpty", "", "", "", "", true},
                       EqualityCase{"idAndWordingSwapped", "id", "", "", "id", false}),
-    [](const ::testing::TestParamInfo<EqualityCase> &info) { return info.param.name; });
+    RowName());
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "processingfixture.h"
 #include "qtprinters.h"
+#include "rowname.h"
 
 #include <QJsonObject>
 
@@ -43,17 +44,22 @@ PaymentProcessingAnswer expectedCancelAnswer(const Result &result) {
     return expected;
 }
 
-class Cancel : public ProcessingFixture, public ::testing::WithParamInterface<bool> {};
+struct CancelOutcome {
+    const char *name;
+    bool success;
+};
+
+class Cancel : public ProcessingFixture, public ::testing::WithParamInterface<CancelOutcome> {};
 
 TEST_P(Cancel, AnswerCarriesTheReversalResult) {
-    const Result result = reversalResult(GetParam());
+    const Result result = reversalResult(GetParam().success);
     EXPECT_CALL(*client, cancel(Field(&PaymentProcessingRequest::rrn, QString("451"))))
         .WillOnce(Return(result));
 
     const PaymentProcessingAnswer answer = processing.cancel(reversalOf("451"));
 
     EXPECT_EQ(answer, expectedCancelAnswer(result));
-    EXPECT_EQ(answer.isSuccess(), GetParam());
+    EXPECT_EQ(answer.isSuccess(), GetParam().success);
     EXPECT_TRUE(answer.getCardType().isEmpty());
     EXPECT_TRUE(answer.getTerminalId().isEmpty());
     EXPECT_TRUE(answer.getRRN().isEmpty());
@@ -66,18 +72,25 @@ TEST_P(Cancel, AnswerCarriesTheReversalResult) {
     EXPECT_EQ(capture.lines("clickpassprocessing"), LogLines({info("Отмена операции: 451")}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Outcomes, Cancel, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool> &info) {
-                             return info.param ? "Success" : "Failure";
-                         });
+INSTANTIATE_TEST_SUITE_P(Outcomes, Cancel,
+                         ::testing::Values(CancelOutcome{"Failure", false},
+                                           CancelOutcome{"Success", true}),
+                         RowName());
 
-class PaymentOfOtherType : public ProcessingFixture, public ::testing::WithParamInterface<int> {};
+struct OtherType {
+    int type;
+
+    std::string name() const { return "type" + std::to_string(type); }
+};
+
+class PaymentOfOtherType : public ProcessingFixture,
+                           public ::testing::WithParamInterface<OtherType> {};
 
 TEST_P(PaymentOfOtherType, IsAnsweredByTheReversal) {
     const Result result = reversalResult(true);
     EXPECT_CALL(*client, cancel(_)).Times(2).WillRepeatedly(Return(result));
 
-    const PaymentProcessingRequest request = reversalOf("451", GetParam());
+    const PaymentProcessingRequest request = reversalOf("451", GetParam().type);
     const PaymentProcessingAnswer byPayment = processing.payment(request);
     EXPECT_EQ(capture.lines("clickpassprocessing"),
               LogLines({info("Оплата на сумму 123.45"), info("Отмена операции: 451")}));
@@ -86,10 +99,8 @@ TEST_P(PaymentOfOtherType, IsAnsweredByTheReversal) {
     EXPECT_EQ(byPayment.getTerminalId(), byCancel.getTerminalId());
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, PaymentOfOtherType, ::testing::Values(3, 0, 2),
-                         [](const ::testing::TestParamInfo<int> &info) {
-                             return "type" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(Types, PaymentOfOtherType,
+                         ::testing::Values(OtherType{3}, OtherType{0}, OtherType{2}), RowName());
 
 TEST_F(Cancel, EmptyRrnIsPassedOn) {
     EXPECT_CALL(*client, cancel(Field(&PaymentProcessingRequest::rrn, QString())))

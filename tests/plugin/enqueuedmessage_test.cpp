@@ -1,5 +1,6 @@
 #include "processingfixture.h"
 #include "qtprinters.h"
+#include "rowname.h"
 
 #include <QVariantMap>
 
@@ -39,8 +40,14 @@ QVariantMap withExtraKeys() {
                                     {"fiscalData", QVariantMap{{"qr", "t=1"}, {"fn", "99"}}}}}};
 }
 
+using MessageAndAnswer = std::tuple<MessageCase, bool>;
+
+std::string rowName(const MessageAndAnswer &row) {
+    return std::string(std::get<0>(row).name) + (std::get<1>(row) ? "_ClientTrue" : "_ClientFalse");
+}
+
 class EnqueuedMessage : public ProcessingFixture,
-                        public ::testing::WithParamInterface<std::tuple<MessageCase, bool>> {};
+                        public ::testing::WithParamInterface<MessageAndAnswer> {};
 
 TEST_P(EnqueuedMessage, IsReadAndHandedToTheClient) {
     const MessageCase &c = std::get<0>(GetParam());
@@ -80,10 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
             MessageCase{"noType", ofType(nullptr), false, "", ""},
             MessageCase{"empty", {}, false, "", ""}),
         ::testing::Bool()),
-    [](const ::testing::TestParamInfo<std::tuple<MessageCase, bool>> &info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) ? "_ClientTrue" : "_ClientFalse");
-    });
+    RowName());
 
 TEST(EnqueuedMessageWithoutClient, IsNotDelivered) {
     clickpass::ClickPass processing{utils::ForMock()};

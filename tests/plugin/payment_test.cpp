@@ -1,5 +1,7 @@
 #include "processingfixture.h"
 #include "qtprinters.h"
+#include "rowname.h"
+#include "tokenpayment.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -15,12 +17,8 @@ using ::testing::Field;
 using ::testing::Return;
 using Result = clickpass::Interface::RequestResult;
 
-PaymentProcessingRequest tokenPayment() {
-    PaymentProcessingRequest request;
-    request.type = PaymentProcessingRequest::Type(1);
-    request.sum = 12345;
-    request.scanData = "otp-token";
-    request.cashboxCode = "K1";
+PaymentProcessingRequest samplePayment() {
+    PaymentProcessingRequest request = tokenPayment(12345, "otp-token", "K1");
     request.valutCode = 860;
     return request;
 }
@@ -54,7 +52,7 @@ Result refusedPayment() {
 class Payment : public ProcessingFixture {};
 
 TEST_F(Payment, SuccessFillsTheAnswerFromTheResult) {
-    const PaymentProcessingRequest request = tokenPayment();
+    const PaymentProcessingRequest request = samplePayment();
     EXPECT_CALL(*client,
                 payment(AllOf(Field(&PaymentProcessingRequest::scanData, QString("otp-token")),
                               Field(&PaymentProcessingRequest::sum, 12345),
@@ -85,7 +83,7 @@ TEST_F(Payment, FailureKeepsRrnAndCardNumberEmptyButFillsTheRest) {
     EXPECT_CALL(*client, payment(_)).WillOnce(Return(refusedPayment()));
     EXPECT_CALL(*client, getPaymentProvider()).WillOnce(Return(65));
 
-    const PaymentProcessingAnswer answer = processing.payment(tokenPayment());
+    const PaymentProcessingAnswer answer = processing.payment(samplePayment());
 
     PaymentProcessingAnswer expected;
     expected.setSuccess(false);
@@ -109,7 +107,7 @@ TEST_F(Payment, SuccessWithoutCardNumberGivesAnEmptyOne) {
     EXPECT_CALL(*client, payment(_)).WillOnce(Return(result));
     EXPECT_CALL(*client, getPaymentProvider()).WillOnce(Return(64));
 
-    const PaymentProcessingAnswer answer = processing.payment(tokenPayment());
+    const PaymentProcessingAnswer answer = processing.payment(samplePayment());
     EXPECT_TRUE(answer.isSuccess());
     EXPECT_EQ(answer.getRRN(), "451");
     EXPECT_TRUE(answer.getCardNumber().isEmpty());
@@ -121,14 +119,14 @@ TEST_F(Payment, CardNumberThatIsNotTextGivesAnEmptyOne) {
     EXPECT_CALL(*client, payment(_)).WillOnce(Return(result));
     EXPECT_CALL(*client, getPaymentProvider()).WillOnce(Return(64));
 
-    EXPECT_TRUE(processing.payment(tokenPayment()).getCardNumber().isEmpty());
+    EXPECT_TRUE(processing.payment(samplePayment()).getCardNumber().isEmpty());
 }
 
 TEST_F(Payment, AdditionalInfoHasExactlyTheFourKeys) {
     EXPECT_CALL(*client, payment(_)).WillOnce(Return(successfulPayment()));
     EXPECT_CALL(*client, getPaymentProvider()).WillOnce(Return(64));
 
-    const QMap<QString, QVariant> info = processing.payment(tokenPayment()).getAdditionalInfo();
+    const QMap<QString, QVariant> info = processing.payment(samplePayment()).getAdditionalInfo();
     EXPECT_EQ(info.keys(), QStringList({"paymentProvider", "phone", "rrn", "valutCode"}));
     EXPECT_EQ(info.value("rrn").userType(), int(QMetaType::QString));
     EXPECT_EQ(info.value("valutCode").userType(), int(QMetaType::Int));
@@ -150,7 +148,7 @@ TEST_P(PaymentPhone, HoldsTheReplyValueAsJson) {
     EXPECT_CALL(*client, payment(_)).WillOnce(Return(result));
     EXPECT_CALL(*client, getPaymentProvider()).WillOnce(Return(64));
 
-    const QVariant phone = processing.payment(tokenPayment()).getAdditionalInfo().value("phone");
+    const QVariant phone = processing.payment(samplePayment()).getAdditionalInfo().value("phone");
     ASSERT_EQ(phone.userType(), int(QMetaType::QJsonValue));
     const QJsonValue value = phone.value<QJsonValue>();
     EXPECT_EQ(value.type(), GetParam().expected.type());
@@ -168,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PhoneCase{"null", QJsonObject{{"phone_number", QJsonValue()}}, QJsonValue()},
                       PhoneCase{"array", QJsonObject{{"phone_number", QJsonArray{"1", "2"}}},
                                 QJsonValue(QJsonArray{"1", "2"})}),
-    [](const ::testing::TestParamInfo<PhoneCase> &info) { return info.param.name; });
+    RowName());
 
 struct AmountCase {
     const char *name;
@@ -179,7 +177,7 @@ struct AmountCase {
 class PaymentAmount : public ProcessingFixture, public ::testing::WithParamInterface<AmountCase> {};
 
 TEST_P(PaymentAmount, IsLoggedWithTwoDecimals) {
-    PaymentProcessingRequest request = tokenPayment();
+    PaymentProcessingRequest request = samplePayment();
     request.sum = GetParam().sum;
     EXPECT_CALL(*client, payment(_)).WillOnce(Return(successfulPayment()));
     EXPECT_CALL(*client, getPaymentProvider()).WillOnce(Return(64));
@@ -198,14 +196,14 @@ INSTANTIATE_TEST_SUITE_P(
                       AmountCase{"oneUnit", 100, "1.00"}, AmountCase{"tricky", 1005, "10.05"},
                       AmountCase{"largest", INT_MAX, "21474836.47"},
                       AmountCase{"smallest", INT_MIN, "-21474836.48"}),
-    [](const ::testing::TestParamInfo<AmountCase> &info) { return info.param.name; });
+    RowName());
 
 TEST(PaymentWithoutClient, AnswersUnavailableInsteadOfCrashing) {
     clickpass::ClickPass processing{utils::ForMock()};
-    const PaymentProcessingAnswer answer = processing.payment(tokenPayment());
+    const PaymentProcessingAnswer answer = processing.payment(samplePayment());
     EXPECT_FALSE(answer.isSuccess());
     EXPECT_EQ(answer.getMessage().id(), "basicPaymentProcessingPayment");
-    EXPECT_EQ(processing.cancel(tokenPayment()).getMessage().id(), "basicPaymentProcessingCancel");
+    EXPECT_EQ(processing.cancel(samplePayment()).getMessage().id(), "basicPaymentProcessingCancel");
 }
 
 } // namespace

@@ -2,8 +2,9 @@
 #include "fakeclickpassservice.h"
 #include "pluginfixture.h"
 #include "qtprinters.h"
+#include "requestsignature.h"
+#include "tokenpayment.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QJsonValue>
 
@@ -14,10 +15,10 @@ const char *const secretKey = "s3cr;et=key,\\\"x";
 class EndToEnd : public PluginFixture {
 protected:
     void SetUp() override {
-        ASSERT_GT(service.port, 0);
+        ASSERT_GT(service.port(), 0);
         PluginFixture::SetUp();
         writeSettings(QByteArray("[Main]\n") +
-                      "url=http://127.0.0.1:" + QByteArray::number(service.port) + "/\n" +
+                      "url=http://127.0.0.1:" + QByteArray::number(service.port()) + "/\n" +
                       "timeout=5\n" + "secretKey=" + secretKey + "\n" + "merchantUserId=4242\n" +
                       "serviceId=77\n" + "confirmMode=true\n" + "paymentProvider=64\n");
         service.reply("PUT", "/click_pass/confirmation/77",
@@ -43,19 +44,16 @@ protected:
 };
 
 // "merchant:sha1(timestamp + secret):timestamp", made at about the present time.
-void expectSignedRequest(const FakeClickPassService::Request &request, qint64 startedAt) {
-    const QStringList parts = QString::fromStdString(request.auth).split(':');
+void expectSignedRequest(const SeenRequest &request, qint64 startedAt) {
+    const QStringList parts = QString::fromStdString(request.header("Auth")).split(':');
     ASSERT_EQ(parts.size(), 3) << request.path;
     EXPECT_EQ(parts[0], "4242");
     const qint64 timestamp = parts[2].toLongLong();
     EXPECT_GE(timestamp, startedAt);
     EXPECT_LE(timestamp, QDateTime::currentSecsSinceEpoch());
-    const QByteArray digest =
-        QCryptographicHash::hash((parts[2] + secretKey).toLatin1(), QCryptographicHash::Sha1)
-            .toHex();
-    EXPECT_EQ(parts[1], QString::fromLatin1(digest));
-    EXPECT_TRUE(request.hasAccept);
-    EXPECT_TRUE(request.hasContentType);
+    EXPECT_EQ(parts[1], QString::fromLatin1(signatureDigest(parts[2].toLatin1(), secretKey)));
+    EXPECT_TRUE(request.hasHeader("Accept"));
+    EXPECT_TRUE(request.hasHeader("Content-Type"));
 }
 
 TEST_F(EndToEnd, PaymentFiscalDataAndCancelReachTheService) {
@@ -64,11 +62,7 @@ TEST_F(EndToEnd, PaymentFiscalDataAndCancelReachTheService) {
     ASSERT_NE(host, nullptr);
     ASSERT_TRUE(host->isPaymentEnable(PaymentProcessingRequest::Type(1)));
 
-    PaymentProcessingRequest request;
-    request.type = PaymentProcessingRequest::Type(1);
-    request.sum = 12345;
-    request.scanData = "otp-9f8e7d";
-    request.cashboxCode = "K1";
+    PaymentProcessingRequest request = tokenPayment(12345, "otp-9f8e7d", "K1");
     request.valutCode = 860;
     const PaymentProcessingAnswer paid = host->payment(request);
     ASSERT_TRUE(paid.isSuccess()) << paid.getMessage().ru().toStdString();
@@ -98,7 +92,7 @@ TEST_F(EndToEnd, PaymentFiscalDataAndCancelReachTheService) {
     EXPECT_TRUE(cancelled.isSuccess()) << cancelled.getMessage().ru().toStdString();
     EXPECT_EQ(cancelled.getAdditionalInfo().value("rrn").toString(), "1234567");
 
-    const std::vector<FakeClickPassService::Request> sent = service.received();
+    const std::vector<SeenRequest> sent = service.received();
     ASSERT_EQ(sent.size(), 5u);
     const std::pair<std::string, std::string> expectedOrder[] = {
         {"PUT", "/click_pass/confirmation/77"},
@@ -131,7 +125,8 @@ TEST_F(EndToEnd, PaymentFiscalDataAndCancelReachTheService) {
         EXPECT_FALSE(line.contains(secretKey)) << line.toStdString();
         EXPECT_FALSE(line.contains("otp-9f8e7d")) << line.toStdString();
         for (const auto &request : sent)
-            EXPECT_FALSE(line.contains(QString::fromStdString(request.auth))) << line.toStdString();
+            EXPECT_FALSE(line.contains(QString::fromStdString(request.header("Auth"))))
+                << line.toStdString();
     }
 }
 
@@ -139,11 +134,7 @@ TEST_F(EndToEnd, UnreachableServiceFailsThePaymentWithoutAnException) {
     writeSettings("[Main]\nurl=http://127.0.0.1:1/\ntimeout=2\nserviceId=77\n");
     AbstractPaymentProcessing *host = processing();
     ASSERT_NE(host, nullptr);
-    PaymentProcessingRequest request;
-    request.type = PaymentProcessingRequest::Type(1);
-    request.sum = 100;
-    request.scanData = "otp-1";
-    const PaymentProcessingAnswer answer = host->payment(request);
+    const PaymentProcessingAnswer answer = host->payment(tokenPayment(100, "otp-1"));
     EXPECT_FALSE(answer.isSuccess());
     EXPECT_FALSE(answer.getMessage().isEmpty());
     EXPECT_TRUE(answer.getRRN().isEmpty());

@@ -1,4 +1,5 @@
 #include "paymentprocessinganswer.h"
+#include "rowname.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                          a.setTerminalId("y");
                      },
                      true}),
-    [](const ::testing::TestParamInfo<EqualityCase> &info) { return info.param.name; });
+    RowName());
 
 TEST(AnswerEqualityDetails, OrderOfPrintImagesCounts) {
     A first;

@@ -1,4 +1,5 @@
 #include "probeprocessing.h"
+#include "rowname.h"
 
 #include <QElapsedTimer>
 
@@ -45,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"justOverTheOld32BitLimit", 2148, {100, 0}, {100, 0}, 2148000000LL},
         WaitCase{"hourLong", 3600, {100, 0}, {100, 0}, 3600000000LL},
         WaitCase{"largestInterval", INT_MAX, {100, 0}, {100, 0}, qint64(INT_MAX) * 1000000}),
-    [](const ::testing::TestParamInfo<WaitCase> &info) { return info.param.name; });
+    RowName());
 
 qint64 millisecondsSpentIn(const ProbeProcessing &processing, int seconds) {
     QElapsedTimer timer;

@@ -1,4 +1,5 @@
 #include "basicpaymentprocessing.h"
+#include "rowname.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 namespace {
 
 struct UnavailableCase {
-    const char *operation;
+    const char *name; // the operation
     std::function<PaymentProcessingAnswer(BasicPaymentProcessing &)> call;
     const char *id;
     const char *ru;
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(
         UnavailableCase{"getHashedCardNumber", [](B &b) { return b.getHashedCardNumber(); },
                         "basicPaymentProcessingGetHashedCardNumber",
                         "Операция получения хэшированного номера карты недоступна"}),
-    [](const ::testing::TestParamInfo<UnavailableCase> &info) { return info.param.operation; });
+    RowName());
 
 TEST(UnavailableOperations, CheckTotalsAndShortReportShareTheTextNotTheId) {
     BasicPaymentProcessing processing;

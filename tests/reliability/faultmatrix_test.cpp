@@ -6,6 +6,7 @@
 
 #include "e2e.h"
 #include "ledgeragreement.h"
+#include "rowname.h"
 #include "secretscan.h"
 #include "till.h"
 
@@ -444,9 +445,6 @@ TEST_P(FaultMatrix, HostGetsAClearFailureInTimeAndTheLedgerAgrees) {
               << (lost.reversed.isEmpty() ? "" : " [reversal done, reply lost]") << std::endl;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FaultMatrix, ::testing::ValuesIn(matrixCases()),
-                         [](const ::testing::TestParamInfo<MatrixCase> &info) {
-                             return info.param.name();
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, FaultMatrix, ::testing::ValuesIn(matrixCases()), RowName());
 
 } // namespace

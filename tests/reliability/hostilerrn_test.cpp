@@ -2,6 +2,7 @@
 // Whatever it holds, a cancel addresses one reversal resource or nothing.
 
 #include "e2e.h"
+#include "rowname.h"
 
 #include <QJsonArray>
 #include <QUrl>
@@ -79,7 +80,6 @@ TEST_P(HostileRrnTest, CancelReachesOneReversalSegmentOrNothing) {
     EXPECT_EQ(session.finish(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, HostileRrnTest, ::testing::ValuesIn(hostileRrns()),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, HostileRrnTest, ::testing::ValuesIn(hostileRrns()), RowName());
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "ledgeragreement.h"
 
+#include "expectedamount.h"
+
 #include <QJsonObject>
 
 namespace reliability {
@@ -24,7 +26,7 @@ QStringList ledgerDisagreements(const QJsonArray &payments, const HostRecord &to
         const QString state = payment.value("state").toString();
         seen.insert(id);
         if (told.paid.contains(id)) {
-            const QString amount = amountText(told.paid.value(id));
+            const QString amount = expectedAmountText(told.paid.value(id));
             if (payment.value("amount").toString() != amount)
                 problems << QString("payment %1: amount %2, the host was told %3")
                                 .arg(id, payment.value("amount").toString(), amount);

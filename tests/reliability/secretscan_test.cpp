@@ -1,3 +1,4 @@
+#include "rowname.h"
 #include "secretscan.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +35,6 @@ INSTANTIATE_TEST_SUITE_P(
         ScanCase{"AuthOfEmptyUser", "Auth: :" + digest + ":1700000000", {"an Auth value"}},
         // A payment id or a masked card number is not a secret.
         ScanCase{"LookAlikes", "rrn 4710103925 card 860006******3925 digest " + digest, {}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    RowName());
 
 } // namespace

@@ -2,6 +2,7 @@
 // confirmation, a fiscal delivery for each and a cancel every hundredth.
 
 #include "e2e.h"
+#include "expectedamount.h"
 #include "ledgeragreement.h"
 #include "residentmemory.h"
 #include "secretscan.h"
@@ -50,7 +51,8 @@ TEST(Soak, TenThousandPaymentsInOneSessionKeepTheLedgerAndTheMemory) {
             ADD_FAILURE() << "payment " << index << ": " << qPrintable(paid.text());
             continue;
         }
-        const QString qr = QString("t=20240115T1030&s=%1&i=%2").arg(amountText(sum)).arg(index);
+        const QString qr =
+            QString("t=20240115T1030&s=%1&i=%2").arg(expectedAmountText(sum)).arg(index);
         const Reply delivered = till.deliver(paid.rrn(), qr, replyWaitMs);
         if (!delivered.succeeded()) {
             ++failures;

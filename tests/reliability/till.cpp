@@ -71,8 +71,4 @@ Reply Till::deliver(const QString &rrn, const QString &qr, int waitMs) {
     return reply;
 }
 
-QString amountText(qint32 sum) {
-    return QStringLiteral("%1.%2").arg(sum / 100).arg(sum % 100, 2, 10, QLatin1Char('0'));
-}
-
 } // namespace reliability

@@ -62,7 +62,4 @@ private:
 // The message of a failed payment that the plugin could neither confirm nor reverse.
 extern const char *const stateUnknownMessageId;
 
-// "12.34" for 1234, as the service writes amounts.
-QString amountText(qint32 sum);
-
 } // namespace reliability

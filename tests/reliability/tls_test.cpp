@@ -3,6 +3,7 @@
 
 #include "e2e.h"
 #include "localhttpserver.h"
+#include "rowname.h"
 #include "selfsignedcert.h"
 
 #include <QFile>
@@ -116,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Bundles, HttpsUntrusted,
                          ::testing::Values(TrustCase{"NoBundle", ""},
                                            TrustCase{"MissingBundleFile", "absent.pem"},
                                            TrustCase{"BundleOfAnotherCertificate", "other.pem"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST_F(Https, CertificateTrustedThroughSslCertFileCarriesAFullPayment) {
     ::setenv("SSL_CERT_FILE", trustedBundle.toLocal8Bit().constData(), 1);

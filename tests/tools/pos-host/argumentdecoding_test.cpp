@@ -1,3 +1,4 @@
+#include "rowname.h"
 #include "argumentdecoding.h"
 
 #include <QTextCodec>
@@ -67,6 +68,6 @@ INSTANTIATE_TEST_SUITE_P(
                         {"info", "SECRET\xfe"},
                         "argument 2 is not valid UTF-8 text, the locale's encoding (not repeated"},
         UndecodableCase{"unknownOptionName", {"--SECRET\xff", "info"}, "argument 1 is not valid"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    RowName());
 
 } // namespace

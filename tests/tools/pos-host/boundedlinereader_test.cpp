@@ -1,3 +1,4 @@
+#include "rowname.h"
 #include "boundedlinereader.h"
 
 #include <QStringList>
@@ -72,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReaderCase{
             "acrossReads", kLongA + "\n" + kLongB + "\nend", 100000, {kLongA, kTooLong, "end"}},
         ReaderCase{"tooLongAcrossReadsWithoutBreak", kLongB, 100000, {kTooLong}}),
-    [](const auto &info) { return std::string(info.param.name); });
+    RowName());
 
 // A line is given as soon as it has come: the reader does not wait for a
 // full buffer, so a person typing into a session gets each answer at once.

@@ -1,4 +1,5 @@
 #include "commandline.h"
+#include "rowname.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,20 @@ QStringList split(const char *text) {
 struct UsageErrorCase {
     const char *arguments;
     const char *errorPart;
+
+    // The arguments themselves, their words joined by underscores.
+    std::string name() const {
+        std::string joined;
+        for (const char *c = arguments; *c; ++c) {
+            if (std::isalnum(static_cast<unsigned char>(*c)))
+                joined += *c;
+            else if (!joined.empty() && joined.back() != '_')
+                joined += '_';
+        }
+        while (!joined.empty() && joined.back() == '_')
+            joined.pop_back();
+        return joined.empty() ? std::string("noArguments") : joined;
+    }
 };
 
 void PrintTo(const UsageErrorCase &testCase, std::ostream *os) {
@@ -64,19 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageErrorCase{"config --json --json", "--json given twice"},
         UsageErrorCase{"info --json", "does not apply to info"},
         UsageErrorCase{"pay --sum 5 --token t --cashbox c --rrn 1 --rrn 2", "--rrn given twice"}),
-    // The arguments themselves, their words joined by underscores.
-    [](const ::testing::TestParamInfo<UsageErrorCase> &info) {
-        std::string name;
-        for (const char *c = info.param.arguments; *c; ++c) {
-            if (std::isalnum(static_cast<unsigned char>(*c)))
-                name += *c;
-            else if (!name.empty() && name.back() != '_')
-                name += '_';
-        }
-        while (!name.empty() && name.back() == '_')
-            name.pop_back();
-        return name.empty() ? std::string("noArguments") : name;
-    });
+    RowName());
 
 TEST(CommandLine, ErrorsNeverRepeatAMisplacedValue) {
     for (const char *arguments :
@@ -187,6 +190,6 @@ INSTANTIATE_TEST_SUITE_P(
                       HelpCase{"version", "--version", "", false, true},
                       HelpCase{"versionAfterACommand", "info --version", "info", false, true},
                       HelpCase{"versionOverMissingFields", "pay --version", "pay", false, true}),
-    [](const auto &info) { return std::string(info.param.name); });
+    RowName());
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "nearestname.h"
+#include "rowname.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NearestCase{"underscore", "payment_provider", "paymentProvider"},
                       NearestCase{"unrelated", "token", ""}, NearestCase{"short", "id", ""},
                       NearestCase{"empty", "", ""}),
-    [](const auto &info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(NearestNameChoice, TakesTheCloserOfTwo) {
     EXPECT_EQ(nearestName("abcd", {"abxy", "abcx"}), "abcx");

@@ -1,5 +1,6 @@
 #include "executables.h"
 #include "hostrun.h"
+#include "rowname.h"
 #include "screenshotsearch.h"
 #include "testimage.h"
 #include "tillroot.h"
@@ -64,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"screenshotUnwritable",
                   withFake({"dialog", "--screenshot", "/nonexistent/dir/shot.png"}),
                   "cannot write the screenshot"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(PosHost, HelpGoesToStandardOutputAndListsTheCommands) {
     const PosHostRun run = runToEnd({"--help"});
@@ -178,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
             "ofdDelivered", {"send-ofd", "--rrn", "77", "--qr", "t=1&s=2"}, 0, "delivered", true},
         OutcomeCase{
             "ofdNotDelivered", {"send-ofd", "--rrn", "77", "--qr", ""}, 1, "delivered", false}),
-    [](const auto &info) { return std::string(info.param.name); });
+    RowName());
 
 class PosHostWithRoot : public ::testing::Test {
 protected:
@@ -236,6 +237,8 @@ struct LogLevelCase {
     const char *level;
     bool debugShown;
     bool infoShown;
+
+    std::string name() const { return level[0] ? level : "default"; }
 };
 
 void PrintTo(const LogLevelCase &testCase, std::ostream *os) {
@@ -263,9 +266,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, PosHostLogLevel,
                                            LogLevelCase{"", false, true},
                                            LogLevelCase{"warn", false, false},
                                            LogLevelCase{"off", false, false}),
-                         [](const auto &info) {
-                             return std::string(info.param.level[0] ? info.param.level : "default");
-                         });
+                         RowName());
 
 TEST_F(PosHostWithRoot, ScreenshotIsAPngThatShowsThePicture) {
     const QString shot = root.filePath("dialog.png");

@@ -1,4 +1,5 @@
 #include "fakeprocessing.h"
+#include "rowname.h"
 #include "scandialog.h"
 #include "testimage.h"
 
@@ -131,6 +132,8 @@ TEST_F(ScanDialogTest, RefusedScanDoesNotPay) {
 struct AmountCase {
     qint32 sum;
     const char *text;
+
+    std::string name() const { return sumRowName(sum); }
 };
 
 void PrintTo(const AmountCase &testCase, std::ostream *os) {
@@ -149,9 +152,6 @@ INSTANTIATE_TEST_SUITE_P(
                       AmountCase{-500, "-5.00"}, AmountCase{-1, "-0.01"},
                       AmountCase{std::numeric_limits<qint32>::max(), "21474836.47"},
                       AmountCase{std::numeric_limits<qint32>::min(), "-21474836.48"}),
-    [](const ::testing::TestParamInfo<AmountCase> &info) {
-        const qint64 sum = info.param.sum;
-        return sum < 0 ? "sumMinus" + std::to_string(-sum) : "sum" + std::to_string(sum);
-    });
+    RowName());
 
 } // namespace

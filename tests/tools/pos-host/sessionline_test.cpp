@@ -1,4 +1,5 @@
 #include "fakeprocessing.h"
+#include "rowname.h"
 #include "sessionline.h"
 
 #include <QJsonArray>
@@ -176,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"messageNotObject", R"({"op":"message","message":"sendofddata"})",
                 "\"message\" object"},
         BadLine{"binary", QByteArray("\x00\xff\xfe{\n}", 6), "not valid JSON"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(SessionLine, ErrorEchoesIdButNeverTheToken) {
     const QByteArray output = handleSessionLine(

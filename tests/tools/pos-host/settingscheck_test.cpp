@@ -1,5 +1,6 @@
 #include "config.h"
 #include "jsonoutput.h"
+#include "rowname.h"
 #include "settingscheck.h"
 #include "settingsreport.h"
 #include "tillroot.h"
@@ -268,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "use https://"},
         MistakeCase{"otherSection", "[Extra]\nurl=https://other.example/\n", "otherSection",
                     "section [Extra] is not read by the plugin, which reads [Main] only"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    RowName());
 
 struct LoopbackCase {
     const char *name;
@@ -296,7 +297,7 @@ INSTANTIATE_TEST_SUITE_P(Urls, PlainHttpToThisMachine,
                                            LoopbackCase{"ipv4Other", "http://127.1.2.3/"},
                                            LoopbackCase{"ipv6", "http://[::1]:9000/"},
                                            LoopbackCase{"name", "http://localhost/v2/"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+                         RowName());
 
 TEST(SettingsCheck, SettingsOutsideMainAreNamedAndMainIsSuggested) {
     CheckedRoot root;
@@ -460,7 +461,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "merchantUserId=1001\u009b2J\n", "1001\\u009b2J", "1001\u009b2J"},
                       ControlCase{"lineSeparatorInAValue", "merchantUserId=1001\u2028x\n",
                                   "1001\\u2028x", "1001\u2028x"}),
-    [](const auto &info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(SettingsReport, TextSaysWhenAllIsWell) {
     CheckedRoot root;

@@ -1,3 +1,4 @@
+#include "rowname.h"
 #include "variantjson.h"
 
 #include <QDate>
@@ -54,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         VariantCase{"emptyText", QVariant(QString()), QJsonValue("")},
         VariantCase{"stringList", QVariant(QStringList{"a", "b"}), QJsonArray{"a", "b"}},
         VariantCase{"date", QVariant(QDate(2024, 3, 5)), QJsonValue("2024-03-05")}),
-    [](const auto &info) { return std::string(info.param.name); });
+    RowName());
 
 TEST(VariantToJsonNesting, UndefinedInsideMapsAndListsBecomesNullAndKeepsItsKey) {
     const QVariant undefined = QVariant::fromValue(QJsonValue(QJsonValue::Undefined));

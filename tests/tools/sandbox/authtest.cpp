@@ -1,3 +1,4 @@
+#include "rowname.h"
 #include "sandboxfixture.h"
 
 namespace {
@@ -56,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AuthCase{"emptyKey", 0, "1001", "", -14},
                       AuthCase{"wrongUser", 0, "1002", "sandbox-secret", -13},
                       AuthCase{"emptyUser", 0, "", "sandbox-secret", -13}),
-    [](const ::testing::TestParamInfo<AuthCase> &info) { return std::string(info.param.name); });
+    RowName());
 
 struct HeaderCase {
     const char *name;
@@ -106,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
             "signedTimestamp",
             {accept, type, "Auth: 1001:18b43ccdced0473dd25c17a60242be9db01159ec:+1700000000"},
             -12}),
-    [](const ::testing::TestParamInfo<HeaderCase> &info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(AuthFixture, TokenRequestNeedsNoHeaders) {
     HttpCall request;

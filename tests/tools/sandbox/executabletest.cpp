@@ -1,4 +1,5 @@
 #include "httpcall.h"
+#include "rowname.h"
 #include "sandboxfixture.h"
 
 #include <QProcess>
@@ -194,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"switchTwice", {"--string-ids", "--string-ids"}},
                       UsageCase{"switchWithValue", {"--string-ids=yes"}},
                       UsageCase{"strayArgument", {"--string-ids", "stray"}}),
-    [](const ::testing::TestParamInfo<UsageCase> &info) { return std::string(info.param.name); });
+    RowName());
 
 // A key typed where it does not belong is a mistake that is never printed.
 TEST(SandboxProgram, AKeyInTheWrongPlaceIsNeverPrinted) {

@@ -1,3 +1,4 @@
+#include "rowname.h"
 #include "faultfixture.h"
 
 #include <QJsonDocument>
@@ -84,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"request":"payment","fault":"repeat_id","reply":"maybe"})", "\"reply\""},
         BadOrder{"replyOfARefuse", R"({"request":"payment","fault":"refuse","reply":"refusal"})",
                  "\"reply\""}),
-    [](const ::testing::TestParamInfo<BadOrder> &info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(FaultOrderFixture, TheAnswerShowsTheOrderWithItsDefaults) {
     const HttpOutcome refusal =

@@ -1,4 +1,5 @@
 #include "faultfixture.h"
+#include "rowname.h"
 
 #include <QJsonDocument>
 
@@ -103,6 +104,10 @@ struct FaultCase {
     std::size_t scenario;
     std::string fault;
     std::string when;
+
+    std::string name() const {
+        return std::string(scenarios()[scenario].request) + "_" + fault + "_" + when;
+    }
 };
 
 void PrintTo(const FaultCase &c, std::ostream *out) {
@@ -142,11 +147,7 @@ TEST_P(FaultMatrix, ClientSeesTheFaultAndTheServiceActsOnlyAfter) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, FaultMatrix, ::testing::ValuesIn(allCases()),
-                         [](const ::testing::TestParamInfo<FaultCase> &info) {
-                             return std::string(scenarios()[info.param.scenario].request) + "_" +
-                                    info.param.fault + "_" + info.param.when;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, FaultMatrix, ::testing::ValuesIn(allCases()), RowName());
 
 using FaultPlanFixture = FaultFixture;
 

@@ -1,3 +1,4 @@
+#include "rowname.h"
 #include "sandboxfixture.h"
 
 #include <QRegularExpression>
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
         AmountCase{"leadingSpace", " 1.00", false}, AmountCase{"exponent", "1e2", false},
         AmountCase{"letters", "abc", false}, AmountCase{"empty", "", false},
         AmountCase{"tooLarge", "1234567890123456.00", false}),
-    [](const ::testing::TestParamInfo<AmountCase> &info) { return info.param.name; });
+    RowName());
 
 TEST_F(PaymentFixture, TokenIsOneTime) {
     EXPECT_EQ(errorCode(pay("1.00", "same-token")), 0);
@@ -209,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"service_id":78,"payment_id":4710103925,"qrcode":"q"})", -22},
         BodyCase{"unknownPaymentOfd", ofdPath, R"({"service_id":77,"payment_id":1,"qrcode":"q"})",
                  -40}),
-    [](const ::testing::TestParamInfo<BodyCase> &info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(PaymentFixture, ServiceIdInThePathMustBeOurs) {
     const QString id = idOf(pay("1.00", "t"));

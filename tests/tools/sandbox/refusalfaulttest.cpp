@@ -1,3 +1,4 @@
+#include "rowname.h"
 #include "faultfixture.h"
 
 #include <functional>
@@ -93,9 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                      R"(,"code":1.5,"status":504)", 504, 1.5, plannedNote, false},
         AfterRefusal{"reversalBooleanCodeEmptyNoteWithId", &reversalRequest,
                      R"(,"code":false,"note":"","with_id":true)", 200, false, QString(), true}),
-    [](const ::testing::TestParamInfo<AfterRefusal> &info) {
-        return std::string(info.param.name);
-    });
+    RowName());
 
 using RefusalFixture = FaultFixture;
 

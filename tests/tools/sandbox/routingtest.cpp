@@ -1,4 +1,5 @@
 #include "rawsocket.h"
+#include "rowname.h"
 #include "sandboxfixture.h"
 
 #include <QSet>
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostilePath{"badEscape", "%zz"},
         HostilePath{"hundredDigits", "47101039250000000000000000000000000000000000000000"
                                      "00000000000000000000000000000000000000000000000000"}),
-    [](const ::testing::TestParamInfo<HostilePath> &info) { return info.param.name; });
+    RowName());
 
 TEST_F(RoutingFixture, PercentEscapesInFixedSegmentsAreDecoded) {
     const HttpOutcome reply = call("POST", "click%5Fpass/payment",
@@ -139,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "HTTP/1.1 501 Not Implemented"},
         RawCase{"extraBytes", signedHead + "Content-Length: 2\r\n\r\n{}GET / HTTP/1.1\r\n\r\n",
                 "HTTP/1.1 400 Bad Request"}),
-    [](const ::testing::TestParamInfo<RawCase> &info) { return std::string(info.param.name); });
+    RowName());
 
 TEST_F(RoutingFixture, RefusedRawRequestIsRecorded) {
     RawSocket socket(server->boundPort());

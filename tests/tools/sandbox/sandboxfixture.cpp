@@ -1,6 +1,7 @@
 #include "sandboxfixture.h"
 
-#include <QCryptographicHash>
+#include "requestsignature.h"
+
 #include <QJsonValue>
 
 using namespace sandbox;
@@ -36,11 +37,8 @@ std::string SandboxFixture::serviceUrl(const std::string &path) const {
 }
 
 std::string makeAuth(std::int64_t timestamp, const std::string &user, const std::string &key) {
-    const QByteArray stamp = QByteArray::number(static_cast<qlonglong>(timestamp));
-    const QByteArray digest =
-        QCryptographicHash::hash(stamp + QByteArray::fromStdString(key), QCryptographicHash::Sha1)
-            .toHex();
-    return user + ":" + digest.toStdString() + ":" + stamp.toStdString();
+    return signedAuthValue(QString::fromStdString(user), QByteArray::fromStdString(key), timestamp)
+        .toStdString();
 }
 
 HttpOutcome SandboxFixture::call(const std::string &method, const std::string &path,

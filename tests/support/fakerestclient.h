@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 
 #include <deque>
@@ -46,6 +47,9 @@ public:
     void failTransport(int status, const tr::Tr &text);
     // A failed exchange that still brought a body, as an HTTP error status does.
     void failWithBody(int status, const tr::Tr &text, const QByteArray &body);
+
+    // "VERB path" of every exchange in order, the path as sent and without base.
+    QStringList trail(const QString &base) const;
 
     std::vector<SentRequest> sent;
     std::deque<ScriptedReply> script;

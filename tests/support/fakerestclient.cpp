@@ -35,6 +35,14 @@ void FakeService::failWithBody(int status, const tr::Tr &text, const QByteArray 
     script.push_back(next);
 }
 
+QStringList FakeService::trail(const QString &base) const {
+    QStringList out;
+    for (const SentRequest &request : sent)
+        out << request.verb + QLatin1Char(' ') +
+                   QString::fromUtf8(request.url.toEncoded()).mid(base.size());
+    return out;
+}
+
 FakeRestClient::FakeRestClient(FakeService &service)
     : service(service) {
     ++service.clientsAlive;
