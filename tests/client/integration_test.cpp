@@ -1,7 +1,7 @@
-#include "rowname.h"
 #include "localhttpserver.h"
 #include "probeclient.h"
 #include "requestsignature.h"
+#include "rowname.h"
 #include "tokenpayment.h"
 
 #include "mockfactory.h"

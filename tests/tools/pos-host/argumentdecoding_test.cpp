@@ -1,5 +1,5 @@
-#include "rowname.h"
 #include "argumentdecoding.h"
+#include "rowname.h"
 
 #include <QTextCodec>
 

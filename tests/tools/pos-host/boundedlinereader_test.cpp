@@ -1,5 +1,5 @@
-#include "rowname.h"
 #include "boundedlinereader.h"
+#include "rowname.h"
 
 #include <QStringList>
 #include <QTemporaryFile>

@@ -1,5 +1,5 @@
-#include "rowname.h"
 #include "faultfixture.h"
+#include "rowname.h"
 
 #include <QJsonDocument>
 
@@ -116,6 +116,8 @@ struct FormerName {
     const char *current;
     // The other of the two, which an order by the former name must not touch.
     const char *other;
+
+    std::string name() const { return former; }
 };
 
 class FormerNames : public FaultFixture, public ::testing::WithParamInterface<FormerName> {
@@ -145,9 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FormerNames,
                          ::testing::Values(FormerName{"confirm", "payment_confirm", "confirm_mode"},
                                            FormerName{"confirmation", "confirm_mode",
                                                       "payment_confirm"}),
-                         [](const ::testing::TestParamInfo<FormerName> &info) {
-                             return std::string(info.param.former);
-                         });
+                         RowName());
 
 TEST_F(FaultOrderFixture, ForgettingThePlanListsWhatWasNotUsedUp) {
     addFault(R"({"request":"payment","fault":"refuse","count":2})");

@@ -1,5 +1,5 @@
-#include "rowname.h"
 #include "faultfixture.h"
+#include "rowname.h"
 
 #include <functional>
 
