@@ -360,8 +360,6 @@ TEST(PosHostSession, EachAnswerIsFlushedBeforeTheNextLineIsRead) {
     EXPECT_EQ(process.exitCode(), 0);
 }
 
-#ifdef POSHOST_REAL_PLUGIN
-
 // The real plugin, found by pos-host next to itself without --plugin. The
 // settings root is an empty folder: no request reaches any service here.
 class PosHostRealPlugin : public ::testing::Test {
@@ -414,7 +412,5 @@ TEST_F(PosHostRealPlugin, ScreenshotShowsTheScanPicture) {
     EXPECT_GT(QFileInfo(shot).size(), 20 * 1024);
     EXPECT_TRUE(screenshotShows(image, QImage(POSHOST_PICTURE)));
 }
-
-#endif
 
 } // namespace
