@@ -16,7 +16,8 @@ function(clickpass_gtest target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "OWN_MAIN" "PREFIX;ONE_TEST;TIMEOUT"
                           "SOURCES;LINK;LABELS;ENVIRONMENT")
     if(arg_UNPARSED_ARGUMENTS)
-        message(FATAL_ERROR "clickpass_gtest(${target}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+        message(FATAL_ERROR
+            "clickpass_gtest(${target}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
     endif()
     if(NOT arg_SOURCES)
         message(FATAL_ERROR "clickpass_gtest(${target}): no SOURCES")
