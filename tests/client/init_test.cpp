@@ -161,10 +161,7 @@ TEST_P(InitKey, IsReadIntoItsMemberAlone) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, InitKey, ::testing::ValuesIn(keyCases),
-                         [](const ::testing::TestParamInfo<KeyCase> &info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(Keys, InitKey, ::testing::ValuesIn(keyCases), RowName());
 
 struct ModeCase {
     unsigned mode;
