@@ -1,29 +1,39 @@
-# Debian packages that building, testing and the demo need.
+# Debian packages that building, testing and the demo need, on Debian 12 and 13.
+# clang, libclang-rt-dev and clang-format stand for the release's own version.
 # Sourced by the other scripts; installs only what is missing.
 CLICKPASS_PACKAGES=(
     cmake make g++ pkg-config ca-certificates openssl
     qtbase5-dev qtbase5-dev-tools qttools5-dev-tools
     libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libqrencode-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang-14 libclang-rt-14-dev clang-format git
+    clang libclang-rt-dev clang-format git
     fonts-dejavu-core dpkg-dev python3 binutils file lintian
 )
 
-clickpass_install_deps() {
-    local missing=()
+# The packages of the list that are not installed, one a line.
+clickpass_missing_packages() {
     local pkg
     for pkg in "${CLICKPASS_PACKAGES[@]}"; do
         if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
-            missing+=("$pkg")
+            echo "$pkg"
         fi
     done
-    if [ ${#missing[@]} -gt 0 ]; then
-        echo "Installing: ${missing[*]}"
-        local sudo=""
-        [ "$(id -u)" -ne 0 ] && sudo="sudo"
-        $sudo apt-get update
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+# Installs the missing packages, apt's output appended to LOG.
+clickpass_install_deps() {
+    local log="$1"
+    local missing
+    mapfile -t missing < <(clickpass_missing_packages)
+    if [ ${#missing[@]} -eq 0 ]; then
+        echo "== packages: all ${#CLICKPASS_PACKAGES[@]} installed"
+        return 0
     fi
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    clickpass_stage "packages: installing ${missing[*]}" "$log" \
+        "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive bash -c \
+        'apt-get update && apt-get install -y --no-install-recommends "$@"' apt "${missing[@]}"
 }
 
 # Runs one stage of a script with its output appended to LOG: one line says
@@ -39,8 +49,8 @@ clickpass_stage() {
     fi
 }
 
-# Configures and builds the tree of a preset of CMakePresets.json; the output
-# of both goes to build.log in that tree.
+# Installs what is missing, then configures and builds the tree of a preset of
+# CMakePresets.json; the output of all three goes to build.log in that tree.
 clickpass_build() {
     local preset="$1"
     local dir
@@ -48,18 +58,20 @@ clickpass_build() {
     mkdir -p "$dir"
     local log="$dir/build.log"
     : >"$log"
+    clickpass_install_deps "$log"
     clickpass_stage "configure ($preset)" "$log" cmake --preset "$preset"
     clickpass_stage "build ($preset)" "$log" cmake --build --preset "$preset" -j"$(nproc)"
 }
 
-# The folder a preset builds into, as CMakePresets.json names it.
+# The folder a preset builds into, as CMakePresets.json names it (read
+# without python3, which a new system may not have yet).
 clickpass_tree() {
-    python3 - "$1" <<'PYTHON'
-import json
-import sys
-
-presets = json.load(open("CMakePresets.json"))["configurePresets"]
-tree = next(p["binaryDir"] for p in presets if p["name"] == sys.argv[1])
-print(tree.replace("${sourceDir}/", ""))
-PYTHON
+    awk -v name="$1" '
+        /"name":/ { wanted = index($0, "\"name\": \"" name "\"") > 0 }
+        wanted && /"binaryDir":/ {
+            sub(/.*"\$\{sourceDir\}\//, "")
+            sub(/".*/, "")
+            print
+            exit
+        }' CMakePresets.json
 }

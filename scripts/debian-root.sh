@@ -1,0 +1,77 @@
+# Debian roots made with debootstrap, to build and test on another release or
+# for another architecture without changing this machine's own system.
+# Sourced by scripts/test-debian and scripts/test-arch; needs root.
+#
+# Every mount a root needs (/proc, /sys, /dev) lives in a mount namespace of
+# its own that ends with the command run in it, so nothing stays mounted when
+# a run is stopped; clickpass_remove_root checks for strays all the same
+# before it deletes anything.
+
+# The Debian mirror that apt uses on this machine.
+clickpass_debian_mirror() {
+    local uri
+    uri="$({
+        grep -hs '^URIs:' /etc/apt/sources.list.d/*.sources | awk '{ for (i = 2; i <= NF; i++) print $i }'
+        grep -hs '^deb ' /etc/apt/sources.list /etc/apt/sources.list.d/*.list |
+            sed 's/\[[^]]*\]//' | awk '{ print $2 }'
+    } | grep -E '/debian/?$' | head -n 1)"
+    echo "${uri:-http://deb.debian.org/debian}"
+}
+
+clickpass_need_host_tools() {
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "making a Debian root needs root (debootstrap, chroot, mounts)" >&2
+        return 1
+    fi
+    if ! command -v debootstrap >/dev/null; then
+        echo "Installing: debootstrap"
+        apt-get update
+        DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends debootstrap
+    fi
+}
+
+# Makes a minimal root of Debian SUITE (bookworm, trixie, ...) in DIR.
+clickpass_make_root() {
+    local suite="$1" dir="$2"
+    mkdir -p "$dir"
+    unshare --mount --propagation private -- \
+        debootstrap --variant=minbase --include=git,ca-certificates "$suite" "$dir" \
+        "$(clickpass_debian_mirror)"
+}
+
+# Runs COMMAND... as root inside the root DIR, with a clean environment.
+clickpass_in_root() {
+    local dir="$1"
+    shift
+    unshare --mount --propagation private -- bash -c '
+        root="$1"
+        shift
+        mount -t proc proc "$root/proc" &&
+            mount -t sysfs sysfs "$root/sys" &&
+            mount --rbind /dev "$root/dev" || exit 1
+        exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
+            PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+    ' clickpass-root "$dir" "$@"
+}
+
+# Puts a clean clone of this checkout's HEAD into DEST (a path on this machine).
+clickpass_clone_head() {
+    local dest="$1"
+    rm -rf "$dest"
+    git init -q "$dest"
+    git -C "$dest" fetch -q "$PWD" HEAD
+    git -C "$dest" checkout -q --detach FETCH_HEAD
+}
+
+# Deletes DIR after unmounting whatever is still mounted below it.
+clickpass_remove_root() {
+    local dir="$1" mounted
+    [ -d "$dir" ] || return 0
+    dir="$(realpath "$dir")"
+    mounted="$(findmnt -rn -o TARGET | grep -F "$dir/" | sort -r || true)"
+    if [ -n "$mounted" ]; then
+        echo "unmounting what was left below $dir"
+        echo "$mounted" | xargs -r -n 1 umount -l
+    fi
+    rm -rf --one-file-system "$dir"
+}
