@@ -5,9 +5,11 @@
 # packages; run paths that stay inside the devkit. Then the devkit's pos-host
 # loads the till package's plugin, found in the till root by default, with the
 # devkit's substitutes standing in for the host's libraries. Last, lintian on
-# both when it is installed. Run with cmake -P; see packaging/CMakeLists.txt.
+# both when it is installed. Run with cmake -P; see packaging/CMakeLists.txt:
+# ARCH is the Debian architecture built for, QT_CORE the Qt library linked,
+# EMULATOR what runs a program of that architecture here (empty: none needed).
 
-foreach(input BUILD_DIR CPACK VERSION)
+foreach(input BUILD_DIR CPACK VERSION ARCH QT_CORE)
     if(NOT DEFINED ${input})
         message(FATAL_ERROR "check_package.cmake needs -D${input}=...")
     endif()
@@ -34,8 +36,7 @@ endmacro()
 run_checked(${CPACK} -G DEB --config "${BUILD_DIR}/CPackConfig.cmake" -B "${work}/out")
 file(GLOB made RELATIVE "${work}/out" "${work}/out/*.deb" "${work}/out/*.ddeb")
 list(SORT made)
-run_checked(dpkg --print-architecture)
-string(STRIP "${output}" arch)
+set(arch "${ARCH}")
 set(expected_made
     clickpass-devkit-dbgsym_${VERSION}_${arch}.ddeb clickpass-devkit_${VERSION}_${arch}.deb
     clickpass-plugin-dbgsym_${VERSION}_${arch}.ddeb clickpass-plugin_${VERSION}_${arch}.deb)
@@ -90,8 +91,13 @@ set(plugin_fields "${output}")
 if(plugin_fields MATCHES "localhost" OR NOT plugin_fields MATCHES "Maintainer: [^<\n]+ <[^@>]+@[^>]+>")
     fail("no usable maintainer:\n${plugin_fields}")
 endif()
-if(NOT plugin_fields MATCHES "libqt5core5a")
-    fail("the till package does not depend on Qt:\n${plugin_fields}")
+# Whatever this release calls the package of the Qt library (libqt5core5a,
+# libqt5core5t64, ...): the one that holds the library the build linked.
+get_filename_component(qt_core_dir "${QT_CORE}" DIRECTORY)
+run_checked(dpkg-query --search "${qt_core_dir}/libQt5Core.so.5")
+string(REGEX MATCH "^[^:]+" qt_core_package "${output}")
+if(NOT plugin_fields MATCHES "Depends:[^\n]*[ ,]${qt_core_package}([ ,\n]|$)")
+    fail("the till package does not depend on ${qt_core_package}, which holds Qt:\n${plugin_fields}")
 endif()
 foreach(host_library libnolvoconfig libnolvonetwork libnolvotr liblog4qt)
     if(NOT plugin_fields MATCHES "${host_library}")
@@ -148,7 +154,7 @@ endforeach()
 # tree, where the plugin is looked for and its settings read (there are none,
 # so it keeps its defaults and sends nothing).
 run_checked(${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH QT_QPA_PLATFORM=offscreen
-    "${work}/devkit/${devkit_dir}/bin/pos-host" --root "${work}/plugin" info)
+    ${EMULATOR} "${work}/devkit/${devkit_dir}/bin/pos-host" --root "${work}/plugin" info)
 string(JSON class_name ERROR_VARIABLE json_error GET "${output}" className)
 if(json_error)
     fail("pos-host info did not print JSON: ${json_error}\n${output}")

@@ -21,7 +21,7 @@ QString pathOnDisk(const QString &path) {
 
 void warnIfReadableByOthers(const QString &tillPath, const Log4Qt::Logger *logger) {
     const QString path = pathOnDisk(tillPath);
-    struct stat status {};
+    struct stat status = {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return;
     if (!settings::isReadableByOthers(status.st_mode))

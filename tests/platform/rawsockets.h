@@ -56,6 +56,22 @@ public:
         ::close(connection);
         return head;
     }
+    // Takes one connection (listen first) and answers with reply as soon as any
+    // bytes come, as a plain server does with a TLS handshake it cannot read.
+    // Gives the bytes received.
+    std::string answerFirstBytes(const std::string &reply) {
+        timeval wait{2, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+        const int connection = ::accept(fd, nullptr, nullptr);
+        if (connection < 0)
+            return std::string();
+        ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+        char buffer[4096];
+        const ssize_t got = ::recv(connection, buffer, sizeof(buffer), 0);
+        ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+        ::close(connection);
+        return got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
+    }
     void close() {
         if (fd >= 0)
             ::close(fd);

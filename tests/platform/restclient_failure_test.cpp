@@ -51,14 +51,24 @@ TEST(RestClientFailure, SilentServerTimesOut) {
     expectFailure(client, "restClientTimeout");
 }
 
+// A plain server answers the handshake with plain text at once; nothing of
+// the request may have been sent before the handshake.
 TEST(RestClientFailure, HttpsToAPlainServerIsATlsError) {
-    LocalHttpServer server;
+    LoopbackSocket plain;
+    plain.listen();
+    std::string received;
+    std::thread server([&] {
+        received = plain.answerFirstBytes("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+    });
     RestClient client;
     client.setTimeout(5);
-    client.post(loopbackUrl(server.port, QStringLiteral("https")), QJsonDocument(QJsonObject{}),
+    client.post(loopbackUrl(plain.port, QStringLiteral("https")), QJsonDocument(QJsonObject{}),
                 authHeaders());
+    server.join();
     expectFailure(client, "restClientTlsError");
-    EXPECT_TRUE(server.requests().empty());
+    EXPECT_FALSE(received.empty()) << "the client sent no handshake";
+    EXPECT_EQ(received.find("POST"), std::string::npos);
+    EXPECT_EQ(received.find(authValue.toStdString()), std::string::npos);
 }
 
 struct UrlCase {

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         EqualityCase{"loyaltyCards", [](A &a) { a.setLoyaltyCards({"x"}); }, false},
         EqualityCase{"hashedCardNumber", [](A &a) { a.setHashedCardNumber("x"); }, false},
         EqualityCase{"cardMark", [](A &a) { a.setCardMark(CardMark(1)); }, false},
-        EqualityCase{"paymentMethod", [](A &a) { a.setPaymentMethod(EPaymentMethod(2)); },
+        EqualityCase{"paymentMethod", [](A &a) { a.setPaymentMethod(PaymentMethodElectronic); },
                      false},
         EqualityCase{"additionalInfo", [](A &a) { a.setAdditionalInfo({{"k", 1}}); }, false},
         EqualityCase{"additionalData", [](A &a) { a.setAdditionalData("x"); }, false},

@@ -68,10 +68,10 @@ TEST(WaitBeforeNextOperation, WaitsForTheIntervalAfterTheLastOperation) {
 void takeSignal(int) {}
 
 TEST(WaitBeforeNextOperation, ASignalEndsTheWaitEarly) {
-    struct sigaction handler {};
+    struct sigaction handler = {};
     handler.sa_handler = takeSignal;
     sigemptyset(&handler.sa_mask);
-    struct sigaction saved {};
+    struct sigaction saved = {};
     ASSERT_EQ(sigaction(SIGUSR1, &handler, &saved), 0);
 
     ProbeProcessing processing;

@@ -56,7 +56,7 @@ bool readBoundedRegularFile(const QString &path, qint64 maxBytes, QByteArray *co
         ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
     if (file.fd < 0)
         return false;
-    struct stat status {};
+    struct stat status = {};
     if (::fstat(file.fd, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > maxBytes)
         return false;
     return readAtMost(file.fd, maxBytes, content);

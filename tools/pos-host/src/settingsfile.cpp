@@ -47,7 +47,7 @@ bool canOpenForReading(const QByteArray &path) {
 void noteLookupFailure(SettingsFile &file, const QByteArray &path, int error) {
     if (error == ENOENT || error == ENOTDIR)
         return;
-    struct stat link {};
+    struct stat link = {};
     file.exists = ::lstat(path.constData(), &link) == 0;
     file.lookupError = lookupErrorText(error);
 }
@@ -58,7 +58,7 @@ SettingsFile readSettingsFile(const QString &rootDirectory) {
     SettingsFile file;
     file.path = config::pathBelowRoot(rootDirectory, kSettingsPath);
     const QByteArray path = QFile::encodeName(file.path);
-    struct stat status {};
+    struct stat status = {};
     if (::stat(path.constData(), &status) != 0) {
         noteLookupFailure(file, path, errno);
         return file;
