@@ -75,3 +75,22 @@ clickpass_remove_root() {
     fi
     rm -rf --one-file-system "$dir"
 }
+
+# Runs COMMAND... inside the root DIR as root of a user namespace of its own,
+# with a binfmt_misc of that namespace at /run/binfmt (Linux 6.7 or later):
+# entries made there serve this run alone, none of the machine's.
+clickpass_in_root_namespace() {
+    local dir="$1"
+    shift
+    unshare --user --map-root-user --mount --pid --fork --propagation private -- bash -c '
+        root="$1"
+        shift
+        mkdir -p "$root/run/binfmt"
+        mount -t proc proc "$root/proc" &&
+            mount --rbind /sys "$root/sys" &&
+            mount --rbind /dev "$root/dev" &&
+            mount -t binfmt_misc binfmt_misc "$root/run/binfmt" || exit 1
+        exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
+            PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+    ' clickpass-root "$dir" "$@"
+}

@@ -1,13 +1,19 @@
 # Debian packages that building, testing and the demo need, on Debian 12 and 13.
 # clang, libclang-rt-dev and clang-format stand for the release's own version.
 # Sourced by the other scripts; installs only what is missing.
-CLICKPASS_PACKAGES=(
-    cmake make g++ pkg-config ca-certificates openssl
-    qtbase5-dev qtbase5-dev-tools qttools5-dev-tools
-    libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libqrencode-dev
+
+# The libraries the tree builds on, of the architecture built for.
+CLICKPASS_LIBRARY_PACKAGES=(
+    qtbase5-dev libcurl4-openssl-dev libcpp-httplib-dev libssl-dev libqrencode-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang libclang-rt-dev clang-format git
-    fonts-dejavu-core dpkg-dev python3 binutils file lintian
+)
+# The tools, of the machine's own architecture.
+CLICKPASS_TOOL_PACKAGES=(
+    cmake make pkg-config ca-certificates openssl qtbase5-dev-tools qttools5-dev-tools
+    clang-format git fonts-dejavu-core dpkg-dev python3 binutils file lintian
+)
+CLICKPASS_PACKAGES=(
+    g++ clang libclang-rt-dev "${CLICKPASS_TOOL_PACKAGES[@]}" "${CLICKPASS_LIBRARY_PACKAGES[@]}"
 )
 
 # The packages of the list that are not installed, one a line.

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <climits>
 #include <string>
 #include <thread>
 
@@ -53,6 +54,19 @@ TEST(RestClient, PostSendsCompactJsonAndTheHeadersAndReadsTheReply) {
     EXPECT_EQ(seen[0].header("Accept"), "application/json");
     EXPECT_EQ(seen[0].header("Content-Type"), "application/json");
     EXPECT_FALSE(seen[0].hasHeader("Expect"));
+}
+
+// The longest time-out the settings take, whose milliseconds do not fit a
+// 32-bit long, still lets the request go out and its answer in.
+TEST(RestClient, TheLongestTimeoutStillSends) {
+    LocalHttpServer server;
+    server.respondWith(200, "{\"error_code\":0}");
+    RestClient client;
+    client.setTimeout(INT_MAX);
+    client.post(urlOf(server, "/v2/merchant/click_pass/payment"), paymentBody(), jsonHeaders());
+    EXPECT_EQ(client.getErrorStatus(), 0);
+    EXPECT_EQ(client.getHttpStatus(), 200);
+    EXPECT_EQ(server.requests().size(), 1u);
 }
 
 struct VerbCase {

@@ -4,6 +4,7 @@
 #include "exchangefailure.h"
 #include "requestcheck.h"
 #include "sendableurl.h"
+#include "timeoutmilliseconds.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void RestClient::perform(const QByteArray &verb, const QUrl &url, const QByteArr
         request.url = url.toEncoded();
         request.body = body;
         request.headers = headers;
-        request.timeoutMs = static_cast<long>(timeoutSeconds) * 1000L;
+        request.timeoutMs = network::millisecondsOf<long>(timeoutSeconds);
         result = network::runExchange(request);
     }
     errorStatus = static_cast<int>(result.failure);
