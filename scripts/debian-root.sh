@@ -76,21 +76,29 @@ clickpass_remove_root() {
     rm -rf --one-file-system "$dir"
 }
 
-# Runs COMMAND... inside the root DIR as root of a user namespace of its own,
-# with a binfmt_misc of that namespace at /run/binfmt (Linux 6.7 or later):
-# entries made there serve this run alone, none of the machine's.
+# Runs COMMAND... inside the root DIR as root of a user namespace of its own.
+# A non-empty ENTRY is registered, from inside the root, with a binfmt_misc
+# of that namespace (Linux 6.7 or later): it serves this run alone, none of
+# the machine's.
 clickpass_in_root_namespace() {
-    local dir="$1"
-    shift
+    local dir="$1" entry="$2"
+    shift 2
     unshare --user --map-root-user --mount --pid --fork --propagation private -- bash -c '
         root="$1"
         shift
-        mkdir -p "$root/run/binfmt"
         mount -t proc proc "$root/proc" &&
             mount --rbind /sys "$root/sys" &&
-            mount --rbind /dev "$root/dev" &&
-            mount -t binfmt_misc binfmt_misc "$root/run/binfmt" || exit 1
+            mount --rbind /dev "$root/dev" || exit 1
+        if [ -n "$1" ]; then
+            mkdir -p "$root/run/binfmt"
+            if ! mount -t binfmt_misc binfmt_misc "$root/run/binfmt"; then
+                echo "no binfmt_misc of a user namespace here (it needs Linux 6.7 or later)" >&2
+                exit 1
+            fi
+        fi
         exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb \
-            PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
-    ' clickpass-root "$dir" "$@"
+            PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+            bash -c "[ -z \"\$1\" ] || printf %s \"\$1\" >/run/binfmt/register || exit 1; shift; exec \"\$@\"" \
+            register "$@"
+    ' clickpass-root "$dir" "$entry" "$@"
 }
