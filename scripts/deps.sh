@@ -43,16 +43,18 @@ clickpass_install_deps() {
 }
 
 # Runs one stage of a script with its output appended to LOG: one line says
-# what runs and where its output goes; when it fails, the log's tail follows.
+# what runs and where its output goes, and ends with the seconds it took;
+# when it fails, the log's tail follows.
 clickpass_stage() {
-    local what="$1" log="$2"
+    local what="$1" log="$2" started=$SECONDS
     shift 2
-    echo "== $what (output in $log)"
+    printf '== %s (output in %s)' "$what" "$log"
     if ! "$@" >>"$log" 2>&1; then
-        echo "== $what failed; the end of $log:" >&2
+        echo " failed after $((SECONDS - started)) s; the end of $log:"
         tail -n 40 "$log" >&2
         return 1
     fi
+    echo " $((SECONDS - started)) s"
 }
 
 # Installs what is missing, then configures and builds the tree of a preset of
