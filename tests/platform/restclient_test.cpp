@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <chrono>
 #include <climits>
 #include <string>
 #include <thread>
@@ -56,18 +57,27 @@ TEST(RestClient, PostSendsCompactJsonAndTheHeadersAndReadsTheReply) {
     EXPECT_FALSE(seen[0].hasHeader("Expect"));
 }
 
-// The longest time-out the settings take, whose milliseconds do not fit a
-// 32-bit long, still lets the request go out and its answer in.
-TEST(RestClient, TheLongestTimeoutStillSends) {
+// Time-outs the settings take whose milliseconds do not fit a 32-bit long:
+// INT_MAX seconds, and 4,294,968 s, whose 4,294,968,000 ms wrapped round to
+// 32 bits would be 704 ms, too short for a reply that takes a second.
+class RestClientLongTimeout : public ::testing::TestWithParam<int> {};
+
+TEST_P(RestClientLongTimeout, WaitsForASlowReply) {
     LocalHttpServer server;
-    server.respondWith(200, "{\"error_code\":0}");
+    server.respondWith([](const httplib::Request &, httplib::Response &response) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        response.status = 200;
+        response.set_content("{\"error_code\":0}", "application/json");
+    });
     RestClient client;
-    client.setTimeout(INT_MAX);
+    client.setTimeout(GetParam());
     client.post(urlOf(server, "/v2/merchant/click_pass/payment"), paymentBody(), jsonHeaders());
-    EXPECT_EQ(client.getErrorStatus(), 0);
+    EXPECT_EQ(client.getErrorStatus(), 0) << client.getErrorText().id().toStdString();
     EXPECT_EQ(client.getHttpStatus(), 200);
     EXPECT_EQ(server.requests().size(), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Seconds, RestClientLongTimeout, ::testing::Values(INT_MAX, 4294968));
 
 struct VerbCase {
     const char *verb;

@@ -29,6 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimeoutCase{"theDefault", 10, 10000, 10000},
         TimeoutCase{"longestThatFits32Bits", 2147483, 2147483000, 2147483000},
         TimeoutCase{"firstTooLongFor32Bits", 2147484, INT32_MAX, 2147484000},
+        TimeoutCase{"wouldWrapTo704ms", 4294968, INT32_MAX, 4294968000},
         TimeoutCase{"longestSetting", INT_MAX, INT32_MAX, std::int64_t{INT_MAX} * 1000},
         TimeoutCase{"mostNegative", INT_MIN, INT32_MIN, std::int64_t{INT_MIN} * 1000}),
     [](const ::testing::TestParamInfo<TimeoutCase> &info) { return info.param.name; });
