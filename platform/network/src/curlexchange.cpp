@@ -133,10 +133,20 @@ bool isTlsFailure(CURLcode code) {
     }
 }
 
+// libcurl refuses a header line longer than it holds (100 KiB) before the
+// line reaches watchHeader: with "out of memory" up to 8.5 (Debian 12's
+// 7.88), with "too large" from 8.6 on (Debian 13's 8.14), which also ends a
+// head over 300 KiB of its own accord.
+bool isReplyTooLargeForCurl(CURLcode code) {
+#if LIBCURL_VERSION_NUM >= 0x080600
+    if (code == CURLE_TOO_LARGE)
+        return true;
+#endif
+    return code == CURLE_FILESIZE_EXCEEDED || code == CURLE_OUT_OF_MEMORY;
+}
+
 Failure failureOf(CURLcode code, bool replyTooLarge, bool conflictingLength) {
-    // libcurl gives "out of memory" for a header line longer than it holds
-    // (100 KiB), before the line reaches watchHeader.
-    if (replyTooLarge || code == CURLE_FILESIZE_EXCEEDED || code == CURLE_OUT_OF_MEMORY)
+    if (replyTooLarge || isReplyTooLargeForCurl(code))
         return Failure::ReplyTooLarge;
     // Only http and https are sent at all, so an unsupported protocol is the
     // reply's: no HTTP status line came back.
