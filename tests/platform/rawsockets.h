@@ -35,13 +35,9 @@ public:
     // client stops reading or about limit bytes have gone out.
     std::string answerRepeating(const std::string &start, const std::string &repeated,
                                 size_t limit) {
-        timeval wait{2, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-        const int connection = ::accept(fd, nullptr, nullptr);
+        const int connection = acceptWithinTwoSeconds();
         if (connection < 0)
             return std::string();
-        ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-        ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
         std::string head;
         char buffer[4096];
         while (head.find("\r\n\r\n") == std::string::npos) {
@@ -60,17 +56,26 @@ public:
     // bytes come, as a plain server does with a TLS handshake it cannot read.
     // Gives the bytes received.
     std::string answerFirstBytes(const std::string &reply) {
-        timeval wait{2, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
-        const int connection = ::accept(fd, nullptr, nullptr);
+        const int connection = acceptWithinTwoSeconds();
         if (connection < 0)
             return std::string();
-        ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
         char buffer[4096];
         const ssize_t got = ::recv(connection, buffer, sizeof(buffer), 0);
         ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
         ::close(connection);
         return got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
+    }
+    // A connection whose reads and writes give up after two seconds, so that a
+    // test never hangs on a client that went away; -1 when nobody came.
+    int acceptWithinTwoSeconds() {
+        timeval wait{2, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+        const int connection = ::accept(fd, nullptr, nullptr);
+        if (connection >= 0) {
+            ::setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+            ::setsockopt(connection, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof(wait));
+        }
+        return connection;
     }
     void close() {
         if (fd >= 0)
