@@ -59,7 +59,7 @@ Interface::Interface()
     : confirmMode(ConfirmModeNotSet)
     , appliedConfirmMode(ConfirmModeNotSet)
     , timeout(0)
-    , paymentProvider(64)
+    , paymentProvider(settings::key(KeyId::PaymentProvider).defaultNumber)
     , logger(Log4Qt::LogManager::logger(loggerName(), QString())) {}
 
 Interface::~Interface() = default;

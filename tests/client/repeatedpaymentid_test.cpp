@@ -38,11 +38,14 @@ struct RepeatCase {
     const char *second; // the reply to the second payment, naming the first one's id
 };
 
-class RepeatedPaymentId : public ::testing::TestWithParam<RepeatCase> {
+class RepeatedPaymentIdFlow : public ::testing::Test {
 protected:
     FakeService service;
     LogCapture capture;
 };
+
+class RepeatedPaymentId : public RepeatedPaymentIdFlow,
+                          public ::testing::WithParamInterface<RepeatCase> {};
 
 TEST_P(RepeatedPaymentId, LeavesTheEarlierSaleAlone) {
     ProbeClient client(GetParam().mode);
@@ -81,12 +84,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RepeatCase{"successModeOff", Interface::ConfirmModeOff,
                                  R"({"error_code":0,"payment_id":"5005"})"}),
     RowName());
-
-class RepeatedPaymentIdFlow : public ::testing::Test {
-protected:
-    FakeService service;
-    LogCapture capture;
-};
 
 // An id first seen on a refusal was given out all the same.
 TEST_F(RepeatedPaymentIdFlow, AnIdOfARefusalIsNotTakenLater) {

@@ -8,6 +8,7 @@
 
 #include <QJsonObject>
 
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -139,18 +140,24 @@ struct RawReplyCase {
     const char *reply;
 };
 
+// Posts an empty body from client to a raw server on loopback that answers
+// as answer does, and waits for both ends.
+void postToRawServer(RestClient &client, const std::function<void(LoopbackSocket &)> &answer) {
+    LoopbackSocket socket;
+    socket.listen();
+    std::thread server([&] { answer(socket); });
+    client.setTimeout(5);
+    client.post(loopbackUrl(socket.port), QJsonDocument(QJsonObject{}), authHeaders());
+    server.join();
+}
+
 // What comes back is no usable HTTP reply: the server is at the address but
 // its answer cannot be trusted, so it is neither read nor taken for a wrong address.
 class RestClientUnusableReply : public ::testing::TestWithParam<RawReplyCase> {};
 
 TEST_P(RestClientUnusableReply, IsAFailureOfTheReply) {
-    LoopbackSocket socket;
-    socket.listen();
-    std::thread server([&] { socket.answerOnce(GetParam().reply); });
     RestClient client;
-    client.setTimeout(5);
-    client.post(loopbackUrl(socket.port), QJsonDocument(QJsonObject{}), authHeaders());
-    server.join();
+    postToRawServer(client, [&](LoopbackSocket &socket) { socket.answerOnce(GetParam().reply); });
     expectFailure(client, "restClientIncorrectReply");
     EXPECT_TRUE(client.getReply().isNull());
 }
@@ -190,14 +197,10 @@ void PrintTo(const OversizeHeadCase &testCase, std::ostream *os) {
 class RestClientOversizeHead : public ::testing::TestWithParam<OversizeHeadCase> {};
 
 TEST_P(RestClientOversizeHead, IsAReplyTooLarge) {
-    LoopbackSocket socket;
-    socket.listen();
-    std::thread server(
-        [&] { socket.answerRepeating(GetParam().start, GetParam().repeated, 64 * 1024 * 1024); });
     RestClient client;
-    client.setTimeout(5);
-    client.post(loopbackUrl(socket.port), QJsonDocument(QJsonObject{}), authHeaders());
-    server.join();
+    postToRawServer(client, [&](LoopbackSocket &socket) {
+        socket.answerRepeating(GetParam().start, GetParam().repeated, 64 * 1024 * 1024);
+    });
     expectFailure(client, "restClientReplyTooLarge");
     EXPECT_TRUE(client.getReply().isNull());
 }
@@ -218,31 +221,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A head just under the bound is read as any other.
 TEST(RestClientReply, ALargeHeadWithinTheBoundIsRead) {
-    LoopbackSocket socket;
-    socket.listen();
-    std::thread server([&] {
+    RestClient client;
+    postToRawServer(client, [&](LoopbackSocket &socket) {
         socket.answerOnce(okStatus + "X-Large: " + std::string(60 * 1024, 'a') + "\r\n" +
                           shortBody);
     });
-    RestClient client;
-    client.setTimeout(5);
-    client.post(loopbackUrl(socket.port), QJsonDocument(QJsonObject{}), authHeaders());
-    server.join();
     EXPECT_EQ(client.getErrorStatus(), 0) << client.getErrorText().ru().toStdString();
     EXPECT_TRUE(client.getReply().isObject());
 }
 
 // The same length twice says one thing only.
 TEST(RestClientReply, RepeatedEqualLengthIsRead) {
-    LoopbackSocket socket;
-    socket.listen();
-    std::thread server([&] {
+    RestClient client;
+    postToRawServer(client, [&](LoopbackSocket &socket) {
         socket.answerOnce("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 2\r\n\r\n{}");
     });
-    RestClient client;
-    client.setTimeout(5);
-    client.post(loopbackUrl(socket.port), QJsonDocument(QJsonObject{}), authHeaders());
-    server.join();
     EXPECT_EQ(client.getErrorStatus(), 0);
     EXPECT_TRUE(client.getReply().isObject());
 }

@@ -1,5 +1,7 @@
 #include "timeoutmilliseconds.h"
 
+#include "rowname.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -32,7 +34,7 @@ INSTANTIATE_TEST_SUITE_P(
         TimeoutCase{"wouldWrapTo704ms", 4294968, INT32_MAX, 4294968000},
         TimeoutCase{"longestSetting", INT_MAX, INT32_MAX, std::int64_t{INT_MAX} * 1000},
         TimeoutCase{"mostNegative", INT_MIN, INT32_MIN, std::int64_t{INT_MIN} * 1000}),
-    [](const ::testing::TestParamInfo<TimeoutCase> &info) { return info.param.name; });
+    RowName());
 
 TEST(TimeoutMilliseconds, CurlsOwnTypeNeverWrapsRound) {
     EXPECT_GT(network::millisecondsOf<long>(INT_MAX), 0L);

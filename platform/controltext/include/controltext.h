@@ -15,4 +15,8 @@ bool containsControl(const QString &text);
 // \u0085), so that it stays one line and cannot steer the terminal.
 QString escapeControls(const QString &text);
 
+// The text with each control character as its \uXXXX escape, the form JSON
+// reads back as the same character.
+QString escapeControlsAsUnicode(const QString &text);
+
 } // namespace controltext

@@ -6,6 +6,10 @@ namespace controltext {
 
 namespace {
 
+QString unicodeEscape(char16_t c) {
+    return QStringLiteral("\\u%1").arg(unsigned(c), 4, 16, QLatin1Char('0'));
+}
+
 QString visibleEscape(char16_t c) {
     switch (c) {
     case u'\r':
@@ -19,7 +23,19 @@ QString visibleEscape(char16_t c) {
     }
     if (c < 0x80)
         return QStringLiteral("\\x%1").arg(unsigned(c), 2, 16, QLatin1Char('0'));
-    return QStringLiteral("\\u%1").arg(unsigned(c), 4, 16, QLatin1Char('0'));
+    return unicodeEscape(c);
+}
+
+QString escapeEach(const QString &text, QString (*escape)(char16_t)) {
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (isControl(c.unicode()))
+            escaped += escape(c.unicode());
+        else
+            escaped += c;
+    }
+    return escaped;
 }
 
 } // namespace
@@ -33,15 +49,11 @@ bool containsControl(const QString &text) {
 }
 
 QString escapeControls(const QString &text) {
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        if (isControl(c.unicode()))
-            escaped += visibleEscape(c.unicode());
-        else
-            escaped += c;
-    }
-    return escaped;
+    return escapeEach(text, visibleEscape);
+}
+
+QString escapeControlsAsUnicode(const QString &text) {
+    return escapeEach(text, unicodeEscape);
 }
 
 } // namespace controltext

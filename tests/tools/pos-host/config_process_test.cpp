@@ -1,8 +1,8 @@
+#include "clickpasssettings.h"
 #include "executables.h"
 #include "hostrun.h"
 #include "tillroot.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
@@ -104,14 +104,10 @@ TEST_F(PosHostConfig, NoFileExitsWithOne) {
 TEST(PosHostConfigRoot, ControlCharactersInThePathAndTheFileAreEscaped) {
     TillRoot parent;
     const QString root = parent.path() + "/till\x1b[8m";
-    ASSERT_TRUE(QDir().mkpath(root));
-    const QString folder = root + "/tillstore/cash/paysystems/clickpass";
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile file(folder + "/clickpass.conf");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(kGoodSettings + "k\x1b[8m=1\nserviceId=77\rFAKE ROW\n");
-    file.close();
-    ASSERT_TRUE(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner));
+    const QString settingsPath =
+        parent.writeFile("till\x1b[8m" + QString::fromLatin1(clickpass::settings::kFilePath),
+                         kGoodSettings + "k\x1b[8m=1\nserviceId=77\rFAKE ROW\n");
+    ASSERT_FALSE(settingsPath.isEmpty());
 
     const PosHostRun text = runToEnd({"--root", root, "config"});
     const PosHostRun json = runToEnd({"--root", root, "config", "--json"});
@@ -126,7 +122,7 @@ TEST(PosHostConfigRoot, ControlCharactersInThePathAndTheFileAreEscaped) {
     EXPECT_TRUE(text.standardOutput.contains("unknown key k\\x1b[8m in [Main]"));
     EXPECT_TRUE(text.standardOutput.contains("serviceId        file     77\\rFAKE ROW\n"));
     const QJsonObject parsed = json.json().value_or(QJsonObject());
-    EXPECT_EQ(parsed.value("file").toObject().value("path"), file.fileName());
+    EXPECT_EQ(parsed.value("file").toObject().value("path"), settingsPath);
 }
 
 // A folder whose name is not UTF-8 cannot be named to Qt: said so, not

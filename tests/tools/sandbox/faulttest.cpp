@@ -25,9 +25,7 @@ const std::vector<Scenario> &scenarios() {
                                        R"("amount":"7.00","cashbox_code":"K"})"),
                            timeout);
          },
-         [](FaultFixture &f, const std::string &) {
-             return f.ledger().value("payments").toArray().size() == 1;
-         }},
+         [](FaultFixture &f, const std::string &) { return f.paymentCount() == 1; }},
         {"payment_confirm", [](FaultFixture &f) { return f.madePayment(true); },
          [](FaultFixture &f, const std::string &id, long timeout) {
              return f.call("POST", "click_pass/confirm",
@@ -162,7 +160,7 @@ TEST_F(FaultPlanFixture, CountCoversThatManyRequestsOfThatKindOnly) {
 
 TEST_F(FaultPlanFixture, AnyMeansEveryServiceRequestButNotTheSandboxEndpoints) {
     addFault(R"({"request":"any","fault":"http500","count":2})");
-    EXPECT_EQ(ledger().value("payments").toArray().size(), 0);
+    EXPECT_EQ(paymentCount(), 0);
     EXPECT_EQ(setConfirmation(true).status, 500);
     EXPECT_EQ(pay("1.00", "a").status, 500);
     EXPECT_EQ(errorCode(pay("1.00", "a")), 0);
@@ -191,7 +189,7 @@ TEST_F(FaultPlanFixture, RefusalComesUnderTheOrderedStatus) {
     EXPECT_EQ(refused.status, 400);
     EXPECT_EQ(errorCode(refused), -90);
     EXPECT_FALSE(refused.json().value("error_note").toString().isEmpty());
-    EXPECT_EQ(ledger().value("payments").toArray().size(), 0) << "a refusal does nothing";
+    EXPECT_EQ(paymentCount(), 0) << "a refusal does nothing";
     EXPECT_EQ(pay("1.00", "a").status, 200);
 }
 

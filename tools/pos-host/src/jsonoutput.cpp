@@ -16,15 +16,7 @@ QByteArray escapeRawControls(const QByteArray &json) {
     const QString text = QString::fromUtf8(json);
     if (!controltext::containsControl(text))
         return json;
-    QString escaped;
-    escaped.reserve(text.size());
-    for (const QChar c : text) {
-        if (controltext::isControl(c.unicode()))
-            escaped += QString("\\u%1").arg(unsigned(c.unicode()), 4, 16, QChar('0'));
-        else
-            escaped += c;
-    }
-    return escaped.toUtf8();
+    return controltext::escapeControlsAsUnicode(text).toUtf8();
 }
 
 } // namespace
