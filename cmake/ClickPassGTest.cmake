@@ -11,9 +11,12 @@ include(GoogleTest)
 #                                  <prefix>Suite.Test ...
 #       [ONE_TEST <name>]          ... or the whole executable is the one test <name>,
 #                                  for a table that is judged as a whole
+#       [SHARDS <count>]           with ONE_TEST: <count> tests <name>.<i>of<count>,
+#                                  each a share of the table, so that ctest can
+#                                  run them side by side
 #       [LABELS <label>...] [TIMEOUT <seconds>] [ENVIRONMENT <VAR=value>...])
 function(clickpass_gtest target)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "OWN_MAIN" "PREFIX;ONE_TEST;TIMEOUT"
+    cmake_parse_arguments(PARSE_ARGV 1 arg "OWN_MAIN" "PREFIX;ONE_TEST;SHARDS;TIMEOUT"
                           "SOURCES;LINK;LABELS;ENVIRONMENT")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR
@@ -35,17 +38,39 @@ function(clickpass_gtest target)
     # No test declares a Qt object of its own.
     set_target_properties(${target} PROPERTIES AUTOMOC OFF)
     clickpass_strict(${target})
+    # The code under test keeps the build type's optimisation; the tests' own
+    # code, mostly GoogleTest's templates, compiles in half the time without.
+    target_compile_options(${target} PRIVATE -O0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
+
+    if(DEFINED arg_SHARDS AND NOT DEFINED arg_ONE_TEST)
+        message(FATAL_ERROR "clickpass_gtest(${target}): SHARDS goes with ONE_TEST")
+    endif()
 
     if(DEFINED arg_ONE_TEST)
-        add_test(NAME ${arg_ONE_TEST} COMMAND ${target})
-        set(names ${arg_ONE_TEST})
+        if(NOT DEFINED arg_SHARDS)
+            add_test(NAME ${arg_ONE_TEST} COMMAND ${target})
+            set(names ${arg_ONE_TEST})
+        else()
+            set(names)
+            math(EXPR last "${arg_SHARDS} - 1")
+            foreach(index RANGE ${last})
+                math(EXPR number "${index} + 1")
+                set(name ${arg_ONE_TEST}.${number}of${arg_SHARDS})
+                add_test(NAME ${name} COMMAND ${target})
+                set(environment ${arg_ENVIRONMENT} GTEST_TOTAL_SHARDS=${arg_SHARDS}
+                    GTEST_SHARD_INDEX=${index})
+                set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+                list(APPEND names ${name})
+            endforeach()
+        endif()
         if(arg_LABELS)
             set_tests_properties(${names} PROPERTIES LABELS "${arg_LABELS}")
         endif()
         if(arg_TIMEOUT)
             set_tests_properties(${names} PROPERTIES TIMEOUT ${arg_TIMEOUT})
         endif()
-        if(arg_ENVIRONMENT)
+        if(arg_ENVIRONMENT AND NOT DEFINED arg_SHARDS)
             set_tests_properties(${names} PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
         endif()
         return()

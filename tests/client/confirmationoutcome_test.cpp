@@ -6,6 +6,7 @@
 #include "logcapture.h"
 #include "probeclient.h"
 #include "rowname.h"
+#include "servicebase.h"
 #include "tokenpayment.h"
 #include "unreadablecode.h"
 
@@ -20,7 +21,6 @@ namespace {
 using clickpass::Interface;
 using Level = Log4Qt::Level;
 
-const QString base = QStringLiteral("http://127.0.0.1:9/api/");
 const QString paymentId = QStringLiteral("6006");
 
 PaymentProcessingRequest paymentRequest() {

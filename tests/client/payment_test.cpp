@@ -2,6 +2,7 @@
 #include "logcapture.h"
 #include "probeclient.h"
 #include "rowname.h"
+#include "servicebase.h"
 #include "tokenpayment.h"
 #include "unreadablecode.h"
 
@@ -15,8 +16,6 @@ namespace {
 
 using clickpass::Interface;
 using Level = Log4Qt::Level;
-
-const QString base = QStringLiteral("http://127.0.0.1:9/api/");
 
 QJsonObject paid(const QString &paymentId) {
     return QJsonObject{{QStringLiteral("error_code"), 0},

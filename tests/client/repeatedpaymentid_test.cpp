@@ -5,6 +5,7 @@
 #include "logcapture.h"
 #include "probeclient.h"
 #include "rowname.h"
+#include "servicebase.h"
 #include "tokenpayment.h"
 
 #include "paymentprocessingrequest.h"
@@ -20,9 +21,7 @@ using clickpass::Interface;
 using clickpass::RecentPaymentIds;
 using Level = Log4Qt::Level;
 
-const QString base = QStringLiteral("http://127.0.0.1:9/api/");
-
-PaymentProcessingRequest paymentRequest() {
+PaymentProcessingRequest repeatedIdPayment() {
     return tokenPayment(2500, QStringLiteral("880011223344"), QStringLiteral("K-01"));
 }
 
@@ -53,13 +52,13 @@ TEST_P(RepeatedPaymentId, LeavesTheEarlierSaleAlone) {
     service.replyRaw(paidReply("5005"));
     if (GetParam().mode == Interface::ConfirmModeOn)
         service.replyRaw(okReply);
-    ASSERT_TRUE(client.payment(paymentRequest()).success);
+    ASSERT_TRUE(client.payment(repeatedIdPayment()).success);
     const std::size_t firstRequests = service.sent.size();
 
     service.replyRaw(GetParam().second);
     // Were the repeated id taken, its confirmation would get no answer and a
     // reversal would refund the earlier sale.
-    const Interface::RequestResult result = client.payment(paymentRequest());
+    const Interface::RequestResult result = client.payment(repeatedIdPayment());
 
     EXPECT_EQ(service.trail(base).mid(static_cast<int>(firstRequests)),
               QStringList{"POST click_pass/payment"});
@@ -91,8 +90,8 @@ TEST_F(RepeatedPaymentIdFlow, AnIdOfARefusalIsNotTakenLater) {
     client.appliedConfirmMode = Interface::ConfirmModeOn;
     service.replyRaw(R"({"error_code":-5,"error_note":"Отказ","payment_id":"6006"})");
     service.replyRaw(paidReply("6006"));
-    EXPECT_FALSE(client.payment(paymentRequest()).success);
-    const Interface::RequestResult result = client.payment(paymentRequest());
+    EXPECT_FALSE(client.payment(repeatedIdPayment()).success);
+    const Interface::RequestResult result = client.payment(repeatedIdPayment());
     EXPECT_EQ(result.message.id(), QStringLiteral("requestRepeatedPaymentId"));
     EXPECT_EQ(service.trail(base),
               (QStringList{"POST click_pass/payment", "POST click_pass/payment"}));
@@ -104,7 +103,7 @@ TEST_F(RepeatedPaymentIdFlow, ANewIdIsTakenAsEver) {
     for (const char *id : {"1", "2"}) {
         service.replyRaw(paidReply(id));
         service.replyRaw(okReply);
-        const Interface::RequestResult result = client.payment(paymentRequest());
+        const Interface::RequestResult result = client.payment(repeatedIdPayment());
         EXPECT_TRUE(result.success) << id;
         EXPECT_EQ(result.paymentId, QString::fromLatin1(id));
     }
@@ -120,8 +119,8 @@ TEST_F(RepeatedPaymentIdFlow, TheClientForgetsItsOldestIdPastTheBound) {
         service.replyRaw(paidReply(QByteArray::number(i).constData()));
     service.replyRaw(paidReply("0"));
     for (int i = 0; i <= RecentPaymentIds::defaultCapacity; ++i)
-        ASSERT_TRUE(client.payment(paymentRequest()).success) << i;
-    EXPECT_TRUE(client.payment(paymentRequest()).success);
+        ASSERT_TRUE(client.payment(repeatedIdPayment()).success) << i;
+    EXPECT_TRUE(client.payment(repeatedIdPayment()).success);
 }
 
 TEST(RecentPaymentIdsBound, ForgetsTheOldestFirst) {

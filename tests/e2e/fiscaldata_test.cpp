@@ -43,7 +43,9 @@ TEST_P(FiscalDataTest, DataForAPaymentTheServiceNeverMadeIsNotDelivered) {
     EXPECT_EQ(send(ofdMessageLine("1", "qr text")), (QJsonObject{{"delivered", false}}));
     EXPECT_EQ(send(ofdMessageLine("not a number", "qr text")), (QJsonObject{{"delivered", false}}));
     EXPECT_TRUE(sandbox.payment(paid)->value("qr").isNull());
-    EXPECT_EQ(sandbox.payments().size(), 1);
+    const auto payments = sandbox.payments();
+    ASSERT_TRUE(payments) << qPrintable(sandbox.readFailure());
+    EXPECT_EQ(payments->size(), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, FiscalDataTest,

@@ -32,7 +32,9 @@ TEST(ServiceFailure, WrongSecretKeyIsRefusedWithAClearMessageAndTakesNoMoney) {
     EXPECT_NE(run.json()->value("code").toInt(), 0);
     EXPECT_EQ(messageOf(run).value("ru").toString(), "Неверная подпись запроса");
     EXPECT_TRUE(run.standardError.contains("Неверная подпись запроса"));
-    EXPECT_TRUE(sandbox.payments().isEmpty());
+    const auto payments = sandbox.payments();
+    ASSERT_TRUE(payments) << qPrintable(sandbox.readFailure());
+    EXPECT_TRUE(payments->isEmpty());
     EXPECT_FALSE(run.standardError.contains(wrongKey.toUtf8()));
     EXPECT_FALSE(run.standardOutput.contains(wrongKey.toUtf8()));
 }
@@ -94,7 +96,9 @@ TEST_P(RefusalUnderHttpStatus, ReachesTheHostWithTheServicesCodeAndNote) {
     EXPECT_EQ(run.json()->value("code").toInt(), -90);
     EXPECT_EQ(messageOf(run).value("ru").toString(), "Сервис отказал в операции");
     EXPECT_TRUE(run.standardError.contains("Сервер вернул сообщение об ошибке: Сервис отказал"));
-    EXPECT_TRUE(sandbox.payments().isEmpty());
+    const auto payments = sandbox.payments();
+    ASSERT_TRUE(payments) << qPrintable(sandbox.readFailure());
+    EXPECT_TRUE(payments->isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, RefusalUnderHttpStatus,
@@ -127,9 +131,10 @@ TEST_P(ConfirmationRefusal, IsSettledOnlyInACompletedExchange) {
     EXPECT_EQ(run.exitCode, 1);
     ASSERT_TRUE(run.json().has_value()) << run.standardError.constData();
     EXPECT_FALSE(run.json()->value("success").toBool());
-    const QJsonArray payments = sandbox.payments();
-    ASSERT_EQ(payments.size(), 1);
-    const QString state = payments[0].toObject().value("state").toString();
+    const auto payments = sandbox.payments();
+    ASSERT_TRUE(payments) << qPrintable(sandbox.readFailure());
+    ASSERT_EQ(payments->size(), 1);
+    const QString state = payments->at(0).toObject().value("state").toString();
     if (status == 200) {
         EXPECT_EQ(state, "pending");
         EXPECT_EQ(run.json()->value("code").toInt(), -90);
@@ -138,7 +143,7 @@ TEST_P(ConfirmationRefusal, IsSettledOnlyInACompletedExchange) {
         EXPECT_EQ(state, "reversed");
         EXPECT_EQ(messageOf(run).value("id").toString(), "requestUnconfirmedPaymentReversed");
         EXPECT_EQ(run.json()->value("additionalInfo").toObject().value("rrn").toString(),
-                  payments[0].toObject().value("id").toVariant().toString());
+                  payments->at(0).toObject().value("id").toVariant().toString());
     }
 }
 

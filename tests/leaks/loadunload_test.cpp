@@ -99,9 +99,10 @@ TEST_F(LoadUnloadCycle, EveryCycleGetsAFreshObjectAndLeavesNothingBehind) {
     }
 
     // Every payment reached the service and was confirmed there.
-    const QJsonArray payments = sandbox.payments();
-    EXPECT_EQ(payments.size(), cycles);
-    for (const QJsonValue &payment : payments)
+    const auto payments = sandbox.payments();
+    ASSERT_TRUE(payments) << qPrintable(sandbox.readFailure());
+    EXPECT_EQ(payments->size(), cycles);
+    for (const QJsonValue &payment : *payments)
         EXPECT_EQ(payment.toObject().value(QStringLiteral("state")).toString(), "confirmed");
 
 #ifdef CLICKPASS_LEAK_CHECK

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString name = QStringLiteral("ClickPass");
+const QString settingsName = QStringLiteral("ClickPass");
 const QString keyLookup = QStringLiteral("ClickPass.Main:k");
 
 // The store must come back from a file it cannot use; a reader stuck in open()
@@ -28,7 +28,8 @@ TEST(ConfigLimits, FifoIsAbsentAndDoesNotBlock) {
     const QString fifo = dir.path() + QStringLiteral("/clickpass.conf");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     Config config;
-    std::future<void> adding = std::async(std::launch::async, [&] { config.addFile(fifo, name); });
+    std::future<void> adding =
+        std::async(std::launch::async, [&] { config.addFile(fifo, settingsName); });
     const bool returned = adding.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
     if (!returned) {
         const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
@@ -58,7 +59,7 @@ TEST(ConfigLimits, FifoWithSettingsWaitingIsNotRead) {
               ssize_t(settings.size()));
     ::close(writer);
     Config config;
-    config.addFile(fifo, name);
+    config.addFile(fifo, settingsName);
     ::close(keeper);
     EXPECT_EQ(config.getString(keyLookup, QStringLiteral("d")), QStringLiteral("d"));
 }
@@ -75,7 +76,7 @@ bool readsAsAbsentWithLittleRoom(const QString &path, qint64 inUse) {
     const rlimit limit{room, room};
     ::setrlimit(RLIMIT_AS, &limit);
     Config config;
-    config.addFile(path, name);
+    config.addFile(path, settingsName);
     return config.getString(keyLookup, QStringLiteral("d")) == QStringLiteral("d");
 }
 
@@ -101,7 +102,7 @@ TEST(ConfigLimits, LinkToARegularFileIsRead) {
     const QString link = dir.path() + QStringLiteral("/clickpass.conf");
     ASSERT_TRUE(QFile::link(target, link));
     Config config;
-    config.addFile(link, name);
+    config.addFile(link, settingsName);
     EXPECT_EQ(config.getString(keyLookup), QStringLiteral("v"));
 }
 
@@ -119,7 +120,7 @@ TEST_P(ConfigFileSize, IsReadOnlyUpToTheBound) {
     const QString path = dir.writeFile(QStringLiteral("clickpass.conf"), "[Main]\nk=v\n#");
     ASSERT_TRUE(QFile::resize(path, GetParam().size)); // sparse: costs no disk
     Config config;
-    config.addFile(path, name);
+    config.addFile(path, settingsName);
     EXPECT_EQ(config.getString(keyLookup, QStringLiteral("absent")),
               GetParam().read ? QStringLiteral("v") : QStringLiteral("absent"));
 }
@@ -144,7 +145,7 @@ TEST_P(ConfigNulByte, SpoilsOnlyItsOwnLine) {
     TillRoot dir;
     const QString path = dir.writeFile(QStringLiteral("clickpass.conf"), GetParam().content);
     Config config;
-    config.addFile(path, name);
+    config.addFile(path, settingsName);
     EXPECT_EQ(
         config.getString(QStringLiteral("ClickPass.Main:merchantUserId"), QStringLiteral("d")),
         QString::fromLatin1(GetParam().merchant));

@@ -29,13 +29,13 @@ public:
     // nobody ever reads or answers them.
     void listen() { ::listen(fd, 8); }
     // Takes one connection (listen first), reads its request head and answers with reply.
-    // Gives the head as received; empty when nobody came within two seconds.
+    // Gives the head as received; empty when nobody came within the limit.
     std::string answerOnce(const std::string &reply) { return answerRepeating(reply, "", 0); }
     // The same, but after start sends repeated again and again, until the
     // client stops reading or about limit bytes have gone out.
     std::string answerRepeating(const std::string &start, const std::string &repeated,
                                 size_t limit) {
-        const int connection = acceptWithinTwoSeconds();
+        const int connection = acceptWithinLimit();
         if (connection < 0)
             return std::string();
         std::string head;
@@ -56,7 +56,7 @@ public:
     // bytes come, as a plain server does with a TLS handshake it cannot read.
     // Gives the bytes received.
     std::string answerFirstBytes(const std::string &reply) {
-        const int connection = acceptWithinTwoSeconds();
+        const int connection = acceptWithinLimit();
         if (connection < 0)
             return std::string();
         char buffer[4096];
@@ -65,10 +65,11 @@ public:
         ::close(connection);
         return got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
     }
-    // A connection whose reads and writes give up after two seconds, so that a
-    // test never hangs on a client that went away; -1 when nobody came.
-    int acceptWithinTwoSeconds() {
-        timeval wait{2, 0};
+    // A connection whose reads and writes give up after a limit, so that a
+    // test never hangs on a client that went away; -1 when nobody came. The
+    // limit is far above a client's start on a busy or emulated machine.
+    int acceptWithinLimit() {
+        timeval wait{limitSeconds, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
         const int connection = ::accept(fd, nullptr, nullptr);
         if (connection >= 0) {
@@ -84,6 +85,7 @@ public:
     }
 
     int port = 0;
+    static constexpr time_t limitSeconds = 60;
 
 private:
     int fd = -1;

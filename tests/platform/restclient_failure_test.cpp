@@ -1,3 +1,4 @@
+#include "generouslimits.h"
 #include "localhttpserver.h"
 #include "qtprinters.h"
 #include "rawsockets.h"
@@ -36,7 +37,7 @@ TEST(RestClientFailure, ClosedPortIsAConnectionError) {
     const int port = closed.port;
     closed.close();
     RestClient client;
-    client.setTimeout(5);
+    client.setTimeout(generous::seconds);
     client.post(loopbackUrl(port), QJsonDocument(QJsonObject{}), authHeaders());
     expectFailure(client, "restClientConnectionError");
     EXPECT_EQ(client.getHttpStatus(), 0);
@@ -62,7 +63,7 @@ TEST(RestClientFailure, HttpsToAPlainServerIsATlsError) {
         received = plain.answerFirstBytes("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
     });
     RestClient client;
-    client.setTimeout(5);
+    client.setTimeout(generous::seconds);
     client.post(loopbackUrl(plain.port, QStringLiteral("https")), QJsonDocument(QJsonObject{}),
                 authHeaders());
     server.join();
@@ -146,7 +147,7 @@ void postToRawServer(RestClient &client, const std::function<void(LoopbackSocket
     LoopbackSocket socket;
     socket.listen();
     std::thread server([&] { answer(socket); });
-    client.setTimeout(5);
+    client.setTimeout(generous::seconds);
     client.post(loopbackUrl(socket.port), QJsonDocument(QJsonObject{}), authHeaders());
     server.join();
 }

@@ -1,3 +1,4 @@
+#include "generouslimits.h"
 #include "localhttpserver.h"
 #include "qtprinters.h"
 #include "rawsockets.h"
@@ -36,7 +37,7 @@ TEST(RestClient, PostSendsCompactJsonAndTheHeadersAndReadsTheReply) {
     LocalHttpServer server;
     server.respondWith(200, "{\"error_code\":0,\"payment_id\":\"p-1\"}");
     RestClient client;
-    client.setTimeout(5);
+    client.setTimeout(generous::seconds);
     client.post(urlOf(server, "/v2/merchant/click_pass/payment"), paymentBody(), jsonHeaders());
 
     EXPECT_EQ(client.getErrorStatus(), 0);
@@ -145,7 +146,7 @@ TEST(RestClient, HeaderWithEmptyValueIsSent) {
     std::thread catcher(
         [&] { head = socket.answerOnce("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n{}"); });
     RestClient client;
-    client.setTimeout(5);
+    client.setTimeout(generous::seconds);
     client.get(QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(socket.port)), QJsonDocument(),
                {{QStringLiteral("X-Empty"), QString()}});
     catcher.join();
@@ -254,7 +255,7 @@ TEST_P(RestClientReplySize, StopsReadingPastOneMebibyte) {
             });
     });
     RestClient client;
-    client.setTimeout(5);
+    client.setTimeout(generous::seconds);
     client.post(urlOf(server, "/big"), paymentBody(), jsonHeaders());
     EXPECT_EQ(client.getErrorStatus() == 0, size.success);
     if (!size.success) {

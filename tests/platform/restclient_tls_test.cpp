@@ -1,3 +1,4 @@
+#include "generouslimits.h"
 #include "localhttpserver.h"
 #include "qtprinters.h"
 #include "restclient.h"
@@ -29,7 +30,7 @@ protected:
     void TearDown() override { ::unsetenv("SSL_CERT_FILE"); }
 
     void fetch(RestClient &client) {
-        client.setTimeout(5);
+        client.setTimeout(generous::seconds);
         client.get(QUrl(QString::fromStdString(server->url("https", "/token"))), QJsonDocument(),
                    {});
     }

@@ -81,8 +81,8 @@ TEST(DemoOutput, NoSecretInWhatTheDemoOrEitherProgramPrints) {
                                   << pluginLibrary() << "--root" << root.path() << "--story"
                                   << work.filePath("story.json") << "--base-url"
                                   << sandbox.baseUrl());
-        ASSERT_TRUE(demo.waitForStarted(10000));
-        if (!demo.waitForFinished(120000))
+        ASSERT_TRUE(demo.waitForStarted(60000));
+        if (!demo.waitForFinished(600000))
             demo.kill();
         demo.waitForFinished(5000);
         demoOutput += demo.readAll();

@@ -221,8 +221,14 @@ public:
                      "token), so it has no row in the fault matrix\n";
     }
     void TearDown() override {
-        std::cout << "fault matrix: " << casesTried << " cases tried, " << casesFailed
-                  << " failed, " << disagreements
+        const QByteArray shards = qgetenv("GTEST_TOTAL_SHARDS");
+        const QByteArray share =
+            shards.isEmpty()
+                ? QByteArray()
+                : " (share " + QByteArray::number(qgetenv("GTEST_SHARD_INDEX").toInt() + 1) +
+                      " of " + shards + ")";
+        std::cout << "fault matrix" << share.constData() << ": " << casesTried << " cases tried, "
+                  << casesFailed << " failed, " << disagreements
                   << " ledger disagreements (e.g. confirmed while the host was told it failed), "
                   << earlierSalesReversed
                   << " earlier sales reversed (held as paid by the host, never cancelled by it)"
@@ -249,9 +255,18 @@ protected:
             ++casesFailed;
     }
 
+    // The ledger's payments; a ledger that could not be read fails the case
+    // with that reason, never counts as one without payments.
+    QJsonArray ledgerPayments() const {
+        const auto payments = sandbox.payments();
+        if (!payments)
+            ADD_FAILURE() << qPrintable(sandbox.readFailure());
+        return payments.value_or(QJsonArray());
+    }
+
     QSet<QString> paymentIds() const {
         QSet<QString> ids;
-        for (const QJsonValue &payment : sandbox.payments())
+        for (const QJsonValue &payment : ledgerPayments())
             ids.insert(payment.toObject().value("id").toString());
         return ids;
     }
@@ -260,7 +275,7 @@ protected:
     // though the host never cancelled them.
     QStringList reversedEarlierSales(const QSet<QString> &before, const LostReplies &lost) const {
         QStringList reversed;
-        for (const QJsonValue &entry : sandbox.payments()) {
+        for (const QJsonValue &entry : ledgerPayments()) {
             const QString id = entry.toObject().value("id").toString();
             if (before.contains(id) && till.record().paid.contains(id) &&
                 !till.record().cancelled.contains(id) && !lost.reversed.contains(id) &&
@@ -283,7 +298,7 @@ protected:
     // The one payment that appeared since `before`, if exactly one did.
     std::optional<QJsonObject> newPayment(const QSet<QString> &before) const {
         std::optional<QJsonObject> found;
-        for (const QJsonValue &entry : sandbox.payments()) {
+        for (const QJsonValue &entry : ledgerPayments()) {
             if (before.contains(entry.toObject().value("id").toString()))
                 continue;
             if (found)
@@ -422,7 +437,10 @@ TEST_P(FaultMatrix, HostGetsAClearFailureInTimeAndTheLedgerAgrees) {
     const Reply recovered = recover(operation, target);
     EXPECT_TRUE(recovered.succeeded()) << "after the fault: " << qPrintable(recovered.text());
 
-    for (const QString &problem : ledgerDisagreements(sandbox.payments(), till.record(), lost)) {
+    const auto payments = sandbox.payments();
+    ASSERT_TRUE(payments) << "the ledger could not be read, so nothing is counted as lost: "
+                          << qPrintable(sandbox.readFailure());
+    for (const QString &problem : ledgerDisagreements(*payments, till.record(), lost)) {
         ++disagreements;
         ADD_FAILURE() << qPrintable(problem);
     }

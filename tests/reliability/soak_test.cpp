@@ -1,5 +1,7 @@
 // A working day in one pos-host session: ten thousand payments with
 // confirmation, a fiscal delivery for each and a cancel every hundredth.
+// CLICKPASS_SOAK_PAYMENTS sets a smaller day where every instruction is
+// emulated; the count run is printed with the result.
 
 #include "e2e.h"
 #include "expectedamount.h"
@@ -9,24 +11,35 @@
 #include "till.h"
 
 #include <QElapsedTimer>
+#include <QtGlobal>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iostream>
 
 using namespace reliability;
 
 namespace {
 
-constexpr int payments = 10000;
+constexpr int defaultPayments = 10000;
 constexpr int memoryBaselineAt = 1000;
 constexpr int cancelEvery = 100;
 constexpr qint64 allowedGrowthKiB = 2048;
-constexpr int replyWaitMs = 15000;
+// Generous: an answer's time is not what this test judges.
+constexpr int replyWaitMs = 60000;
 // A run gone wrong stops early rather than grinding through every line.
 constexpr int failuresBeforeGivingUp = 20;
 
+// Past the memory baseline by at least as much again, so that growth is seen.
+int paymentsToRun() {
+    bool ok = false;
+    const int wanted = qEnvironmentVariableIntValue("CLICKPASS_SOAK_PAYMENTS", &ok);
+    return ok ? std::max(wanted, 2 * memoryBaselineAt) : defaultPayments;
+}
+
 TEST(Soak, TenThousandPaymentsInOneSessionKeepTheLedgerAndTheMemory) {
+    const int payments = paymentsToRun();
     e2e::SandboxOptions options;
     options.extraArguments = QStringList{"--confirm-window", "86400"};
     e2e::SandboxProcess sandbox;
@@ -72,14 +85,18 @@ TEST(Soak, TenThousandPaymentsInOneSessionKeepTheLedgerAndTheMemory) {
     const std::optional<qint64> finalKiB = residentKiB(session.pid());
     const qint64 seconds = clock.elapsed() / 1000;
 
-    const QJsonArray ledger = sandbox.payments();
-    const QStringList disagreements = ledgerDisagreements(ledger, till.record());
+    const auto ledger = sandbox.payments();
+    ASSERT_TRUE(ledger) << "the ledger could not be read, so no payment is counted as lost: "
+                        << qPrintable(sandbox.readFailure());
+    const QStringList disagreements = ledgerDisagreements(*ledger, till.record());
     const QByteArray log = session.standardError();
     const QStringList leaks =
         secretsIn(log + till.replies() + sandbox.standardOutput() + sandbox.standardError(),
                   {options.secretKey, till.tokens()});
 
-    std::cout << "soak: " << till.record().paid.size() << " payments, " << cancels << " cancels, "
+    std::cout << "soak: " << payments << " payments run"
+              << (payments == defaultPayments ? "" : " (CLICKPASS_SOAK_PAYMENTS)") << ", "
+              << till.record().paid.size() << " paid, " << cancels << " cancels, "
               << till.record().delivered.size() << " fiscal deliveries in " << seconds
               << " s; unexpected failures: " << failures << "\n"
               << "soak: pos-host VmRSS after " << memoryBaselineAt
@@ -87,11 +104,11 @@ TEST(Soak, TenThousandPaymentsInOneSessionKeepTheLedgerAndTheMemory) {
               << finalKiB.value_or(-1) << " KiB, growth "
               << finalKiB.value_or(0) - baselineKiB.value_or(0) << " KiB (allowed "
               << allowedGrowthKiB << ")\n"
-              << "soak: ledger holds " << ledger.size() << " payments, " << disagreements.size()
+              << "soak: ledger holds " << ledger->size() << " payments, " << disagreements.size()
               << " disagreements with the host's answers" << std::endl;
 
     EXPECT_EQ(failures, 0);
-    EXPECT_EQ(ledger.size(), payments);
+    EXPECT_EQ(ledger->size(), payments);
     for (const QString &problem : disagreements.mid(0, 20))
         ADD_FAILURE() << qPrintable(problem);
     EXPECT_EQ(leaks, QStringList());

@@ -21,7 +21,7 @@ namespace {
 // Forwards each request, with its headers and body, to the sandbox.
 void forwardTo(quint16 sandboxPort, const httplib::Request &request, httplib::Response &response) {
     httplib::Client sandbox("127.0.0.1", sandboxPort);
-    sandbox.set_read_timeout(5, 0);
+    sandbox.set_read_timeout(300, 0); // only against a sandbox gone away
     httplib::Headers headers;
     for (const char *name : {"Accept", "Auth"}) {
         if (request.has_header(name))
@@ -110,7 +110,9 @@ TEST_P(HttpsUntrusted, UnknownCertificateIsRefusedWithATlsMessageAndNothingIsPai
     EXPECT_EQ(message.value("ru").toString(),
               "Не удалось установить защищённое соединение с сервером");
     EXPECT_TRUE(front->requests().empty()) << "a request went over an untrusted connection";
-    EXPECT_TRUE(sandbox.payments().isEmpty());
+    const auto payments = sandbox.payments();
+    ASSERT_TRUE(payments) << qPrintable(sandbox.readFailure());
+    EXPECT_TRUE(payments->isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Bundles, HttpsUntrusted,
@@ -129,7 +131,7 @@ TEST_F(Https, CertificateTrustedThroughSslCertFileCarriesAFullPayment) {
     ASSERT_TRUE(run.json()->value("success").toBool()) << run.standardOutput.constData();
     const QString rrn = run.json()->value("rrn").toString();
     const auto payment = sandbox.payment(rrn);
-    ASSERT_TRUE(payment.has_value());
+    ASSERT_TRUE(payment.has_value()) << qPrintable(sandbox.readFailure());
     EXPECT_EQ(payment->value("state").toString(), "confirmed");
     EXPECT_EQ(payment->value("amount").toString(), "12.50");
     // Mode switch, payment and confirmation, all through the TLS front.

@@ -8,10 +8,11 @@
 
 namespace e2e {
 
-// One plain HTTP exchange with a loopback server, bounded by short timeouts.
+// One plain HTTP exchange with a loopback server, bounded by generous timeouts.
 struct HttpReply {
-    int status = 0; // 0: no reply at all
+    int status = 0; // 0: no reply at all, and failure says why
     QByteArray body;
+    QString failure;
 
     // The body as a JSON object, if it is one.
     std::optional<QJsonObject> json() const;

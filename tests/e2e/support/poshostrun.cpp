@@ -9,8 +9,8 @@ namespace e2e {
 
 namespace {
 
-constexpr int startTimeoutMs = 10000;
-constexpr int runTimeoutMs = 30000;
+constexpr int startTimeoutMs = 60000;
+constexpr int runTimeoutMs = 120000;
 
 } // namespace
 

@@ -27,7 +27,7 @@ bool PosHostSession::start(const QString &root, const QStringList &extraArgument
     process->setStandardErrorFile(workDir->filePath("stderr"));
     process->start(posHostExecutable(),
                    QStringList{"--plugin", library, "--root", root} << extraArguments << "session");
-    if (!process->waitForStarted(10000)) {
+    if (!process->waitForStarted(60000)) {
         problem = "cannot start pos-host: " + process->errorString();
         process.reset();
         return false;
@@ -57,7 +57,7 @@ bool PosHostSession::writeLine(const QByteArray &line) {
     if (process->write(data) != data.size())
         return false;
     while (process->bytesToWrite() > 0) {
-        if (!process->waitForBytesWritten(5000))
+        if (!process->waitForBytesWritten(60000))
             return false;
     }
     return true;

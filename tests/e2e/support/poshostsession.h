@@ -40,7 +40,7 @@ public:
 
     // Closes standard input and waits for the exit; its code, or nothing on a
     // crash or timeout (then the process is killed).
-    std::optional<int> finish(int timeoutMs = 10000);
+    std::optional<int> finish(int timeoutMs = 60000);
     void kill();
 
     QByteArray standardError() const;

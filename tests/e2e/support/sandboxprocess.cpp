@@ -10,7 +10,7 @@ namespace e2e {
 
 namespace {
 
-constexpr int startTimeoutMs = 10000;
+constexpr int startTimeoutMs = 60000;
 constexpr int pollMs = 20;
 
 QByteArray readAll(const QString &path) {
@@ -114,21 +114,46 @@ PluginSettings SandboxProcess::pluginSettings(bool confirmMode) const {
     return settings;
 }
 
+std::optional<QJsonObject> SandboxProcess::readObject(const QString &path) const {
+    const HttpReply reply = httpGet(boundPort, path);
+    const auto json = reply.json();
+    if (reply.status == 200 && json) {
+        lastReadFailure.clear();
+        return json;
+    }
+    lastReadFailure = !reply.failure.isEmpty()
+                          ? reply.failure
+                          : QStringLiteral("GET %1 could not be read: status %2, %3 bytes")
+                                .arg(path)
+                                .arg(reply.status)
+                                .arg(reply.body.size());
+    return std::nullopt;
+}
+
 std::optional<QJsonObject> SandboxProcess::ledger() const {
-    return httpGet(boundPort, "/_sandbox/ledger").json();
+    return readObject("/_sandbox/ledger");
 }
 
 std::optional<QJsonObject> SandboxProcess::requests() const {
-    return httpGet(boundPort, "/_sandbox/requests").json();
+    return readObject("/_sandbox/requests");
 }
 
-QJsonArray SandboxProcess::payments() const {
+std::optional<QJsonArray> SandboxProcess::payments() const {
     const auto current = ledger();
-    return current ? current->value("payments").toArray() : QJsonArray();
+    if (!current)
+        return std::nullopt;
+    if (!current->value("payments").isArray()) {
+        lastReadFailure = QStringLiteral("the ledger holds no \"payments\" array");
+        return std::nullopt;
+    }
+    return current->value("payments").toArray();
 }
 
 std::optional<QJsonObject> SandboxProcess::payment(const QString &id) const {
-    for (const QJsonValue &entry : payments()) {
+    const auto all = payments();
+    if (!all)
+        return std::nullopt;
+    for (const QJsonValue &entry : *all) {
         if (entry.toObject().value("id").toString() == id)
             return entry.toObject();
     }

@@ -49,11 +49,17 @@ public:
     // Settings that point the plugin at this sandbox with its credentials.
     PluginSettings pluginSettings(bool confirmMode) const;
 
-    // GET /_sandbox/ledger and /_sandbox/requests; nothing when there is no answer.
+    // GET /_sandbox/ledger and /_sandbox/requests; nothing when there is no
+    // answer, and readFailure() says why.
     std::optional<QJsonObject> ledger() const;
     std::optional<QJsonObject> requests() const;
-    QJsonArray payments() const; // the ledger's "payments", empty when unreachable
+    // The ledger's "payments"; nothing when the ledger could not be read,
+    // which is never the same as a ledger without payments.
+    std::optional<QJsonArray> payments() const;
+    // The payment of that id; nothing when there is none or, as readFailure()
+    // then says, when the ledger could not be read.
     std::optional<QJsonObject> payment(const QString &id) const;
+    QString readFailure() const { return lastReadFailure; }
 
     // POST /_sandbox/fault and /_sandbox/reset; true when the sandbox took it.
     bool fault(const QString &request, const QString &fault, int count = 1,
@@ -70,6 +76,7 @@ public:
 
 private:
     QString outputPath(const char *name) const;
+    std::optional<QJsonObject> readObject(const QString &path) const;
 
     SandboxOptions started;
     std::unique_ptr<QTemporaryDir> workDir;
@@ -77,6 +84,7 @@ private:
     QString serviceUrl;
     quint16 boundPort = 0;
     QString problem;
+    mutable QString lastReadFailure;
 };
 
 } // namespace e2e

@@ -137,7 +137,7 @@ TEST(PosHostConfigRoot, ARootThatIsNotUtf8IsAUsageErrorThatSaysSo) {
     process.setProcessEnvironment(environment);
     process.start("/bin/sh", {"-c", "exec \"$0\" --root \"$(printf '%s/till\\377' \"$1\")\" config",
                               e2e::posHostExecutable(), parent.path()});
-    ASSERT_TRUE(process.waitForFinished(30000));
+    ASSERT_TRUE(process.waitForFinished(120000));
 
     EXPECT_EQ(process.exitCode(), 2);
     const QByteArray error = process.readAllStandardError();

@@ -345,18 +345,18 @@ TEST(PosHostSession, EachAnswerIsFlushedBeforeTheNextLineIsRead) {
     QProcess process;
     process.setProcessEnvironment(e2e::environmentWithoutDisplay());
     process.start(e2e::posHostExecutable(), withFake({"session"}));
-    ASSERT_TRUE(process.waitForStarted(5000));
+    ASSERT_TRUE(process.waitForStarted(60000));
 
     process.write("{\"op\":\"cancel\",\"rrn\":\"1\",\"id\":\"first\"}\n");
     QByteArray received;
-    for (int attempt = 0; attempt < 50 && !received.contains('\n'); ++attempt) {
+    for (int attempt = 0; attempt < 300 && !received.contains('\n'); ++attempt) {
         process.waitForReadyRead(200);
         received += process.readAllStandardOutput();
     }
     EXPECT_TRUE(received.contains("\"id\":\"first\"")) << received.toStdString();
 
     process.closeWriteChannel();
-    ASSERT_TRUE(process.waitForFinished(10000));
+    ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitCode(), 0);
 }
 

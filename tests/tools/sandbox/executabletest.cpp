@@ -21,16 +21,16 @@ public:
     ~SandboxProgram() {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
-            process.waitForFinished(5000);
+            process.waitForFinished(60000);
         }
     }
 
     // Starts it and reads the first line; false when no line came in time.
     bool start(const QStringList &arguments) {
         process.start(QStringLiteral(SANDBOX_EXECUTABLE), arguments);
-        if (!process.waitForStarted(5000))
+        if (!process.waitForStarted(60000))
             return false;
-        for (int i = 0; i < 50 && !process.canReadLine(); ++i)
+        for (int i = 0; i < 600 && !process.canReadLine(); ++i)
             process.waitForReadyRead(100);
         firstLine = QString::fromUtf8(process.readLine()).trimmed();
         return !firstLine.isEmpty();
@@ -39,7 +39,7 @@ public:
     // Stops it with the signal and returns its exit code, -1 when it did not end well.
     int stop(int signal) {
         kill(static_cast<pid_t>(process.processId()), signal);
-        if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit)
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
             return -1;
         return process.exitCode();
     }
@@ -62,9 +62,9 @@ struct Finished {
 Finished runToEnd(const QStringList &arguments) {
     QProcess process;
     process.start(QStringLiteral(SANDBOX_EXECUTABLE), arguments);
-    if (!process.waitForFinished(5000)) {
+    if (!process.waitForFinished(60000)) {
         process.kill();
-        process.waitForFinished(5000);
+        process.waitForFinished(60000);
         return {-1, {}, {}};
     }
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),

@@ -1,9 +1,5 @@
 #include "faultfixture.h"
 
-int FaultFixture::errorCode(const HttpOutcome &reply) {
-    return reply.json().value("error_code").toInt(12345);
-}
-
 void FaultFixture::addFault(const std::string &order) {
     const HttpOutcome reply = control("POST", "fault", order);
     ASSERT_EQ(reply.status, 200) << reply.body;

@@ -16,8 +16,6 @@ public:
     using SandboxFixture::serviceUrl;
     using SandboxFixture::setConfirmation;
 
-    static int errorCode(const HttpOutcome &reply);
-
     void addFault(const std::string &order);
 
     // The outcome logged for the latest request to exactly this path.

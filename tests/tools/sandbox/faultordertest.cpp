@@ -25,7 +25,7 @@ TEST_P(BadOrders, AreRefusedWithTheirMistakeNamedAndLeaveThePlanAlone) {
     EXPECT_EQ(reply.status, 400);
     EXPECT_TRUE(reply.json().value("error").toString().contains(QString(GetParam().named)))
         << reply.body;
-    EXPECT_EQ(errorCode(pay("1.00", "a")), 0);
+    EXPECT_EQ(errorCodeOf(pay("1.00", "a")), 0);
     EXPECT_EQ(paymentCount(), 1);
 }
 
@@ -138,9 +138,9 @@ TEST_P(FormerNames, FaultTheRequestTheyAlwaysMeant) {
     ASSERT_EQ(taken.status, 200) << taken.body;
     EXPECT_EQ(taken.json().value("request").toString().toStdString(), GetParam().current);
 
-    EXPECT_EQ(errorCode(send(GetParam().other, id)), 0);
-    EXPECT_EQ(errorCode(send(GetParam().current, id)), -90);
-    EXPECT_EQ(errorCode(send(GetParam().current, id)), 0);
+    EXPECT_EQ(errorCodeOf(send(GetParam().other, id)), 0);
+    EXPECT_EQ(errorCodeOf(send(GetParam().current, id)), -90);
+    EXPECT_EQ(errorCodeOf(send(GetParam().current, id)), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FormerNames,
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FormerNames,
 TEST_F(FaultOrderFixture, ForgettingThePlanListsWhatWasNotUsedUp) {
     addFault(R"({"request":"payment","fault":"refuse","count":2})");
     addFault(R"({"request":"payment_confirm","fault":"drop","when":"after"})");
-    EXPECT_EQ(errorCode(pay("1.00", "a")), -90);
+    EXPECT_EQ(errorCodeOf(pay("1.00", "a")), -90);
 
     const HttpOutcome forgotten = control("DELETE", "fault");
     ASSERT_EQ(forgotten.status, 200) << forgotten.body;
@@ -162,7 +162,7 @@ TEST_F(FaultOrderFixture, ForgettingThePlanListsWhatWasNotUsedUp) {
     EXPECT_EQ(unused[0].toObject().value("count").toInt(), 1) << "one of two was used";
     EXPECT_EQ(unused[1].toObject().value("request").toString(), "payment_confirm");
 
-    EXPECT_EQ(errorCode(pay("1.00", "a")), 0) << "the plan is empty";
+    EXPECT_EQ(errorCodeOf(pay("1.00", "a")), 0) << "the plan is empty";
     EXPECT_EQ(control("DELETE", "fault").json().value("unused").toArray().size(), 0);
     EXPECT_EQ(control("PUT", "fault").status, 405);
 }

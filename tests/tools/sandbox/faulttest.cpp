@@ -91,7 +91,7 @@ void expectFaultSeen(const std::string &fault, const HttpOutcome &reply) {
         EXPECT_EQ(reply.status, 500);
     } else if (fault == "refuse") {
         ASSERT_EQ(reply.code, CURLE_OK);
-        EXPECT_EQ(FaultFixture::errorCode(reply), -90);
+        EXPECT_EQ(errorCodeOf(reply), -90);
         EXPECT_FALSE(reply.json().value("error_note").toString().isEmpty());
     } else {
         FAIL() << "no expectation for " << fault;
@@ -140,7 +140,7 @@ TEST_P(FaultMatrix, ClientSeesTheFaultAndTheServiceActsOnlyAfter) {
         // The fault is used up: the same request now goes through.
         const HttpOutcome retried = scenario.send(*this, id, 5000);
         EXPECT_EQ(retried.code, CURLE_OK);
-        EXPECT_NE(errorCode(retried), -90);
+        EXPECT_NE(errorCodeOf(retried), -90);
         EXPECT_TRUE(scenario.carriedOut(*this, id));
     }
 }
@@ -151,11 +151,11 @@ using FaultPlanFixture = FaultFixture;
 
 TEST_F(FaultPlanFixture, CountCoversThatManyRequestsOfThatKindOnly) {
     addFault(R"({"request":"payment","fault":"refuse","count":2})");
-    EXPECT_EQ(errorCode(pay("1.00", "a")), -90);
+    EXPECT_EQ(errorCodeOf(pay("1.00", "a")), -90);
     // Another kind of request is not touched and does not use the count up.
-    EXPECT_EQ(errorCode(setConfirmation(false)), 0);
-    EXPECT_EQ(errorCode(pay("1.00", "a")), -90);
-    EXPECT_EQ(errorCode(pay("1.00", "a")), 0);
+    EXPECT_EQ(errorCodeOf(setConfirmation(false)), 0);
+    EXPECT_EQ(errorCodeOf(pay("1.00", "a")), -90);
+    EXPECT_EQ(errorCodeOf(pay("1.00", "a")), 0);
 }
 
 TEST_F(FaultPlanFixture, AnyMeansEveryServiceRequestButNotTheSandboxEndpoints) {
@@ -163,7 +163,7 @@ TEST_F(FaultPlanFixture, AnyMeansEveryServiceRequestButNotTheSandboxEndpoints) {
     EXPECT_EQ(paymentCount(), 0);
     EXPECT_EQ(setConfirmation(true).status, 500);
     EXPECT_EQ(pay("1.00", "a").status, 500);
-    EXPECT_EQ(errorCode(pay("1.00", "a")), 0);
+    EXPECT_EQ(errorCodeOf(pay("1.00", "a")), 0);
 }
 
 TEST_F(FaultPlanFixture, OrdersAreUsedInTheOrderGiven) {
@@ -171,7 +171,7 @@ TEST_F(FaultPlanFixture, OrdersAreUsedInTheOrderGiven) {
     addFault(R"({"request":"payment","fault":"empty"})");
     EXPECT_FALSE(pay("1.00", "a").body.empty());
     EXPECT_TRUE(pay("1.00", "a").body.empty());
-    EXPECT_EQ(errorCode(pay("1.00", "a")), 0);
+    EXPECT_EQ(errorCodeOf(pay("1.00", "a")), 0);
 }
 
 TEST_F(FaultPlanFixture, AfterFaultIsLoggedWithWhatWasDone) {
@@ -187,7 +187,7 @@ TEST_F(FaultPlanFixture, RefusalComesUnderTheOrderedStatus) {
     addFault(R"({"request":"payment","fault":"refuse","status":400})");
     const HttpOutcome refused = pay("1.00", "a");
     EXPECT_EQ(refused.status, 400);
-    EXPECT_EQ(errorCode(refused), -90);
+    EXPECT_EQ(errorCodeOf(refused), -90);
     EXPECT_FALSE(refused.json().value("error_note").toString().isEmpty());
     EXPECT_EQ(paymentCount(), 0) << "a refusal does nothing";
     EXPECT_EQ(pay("1.00", "a").status, 200);

@@ -15,6 +15,10 @@ QJsonObject HttpOutcome::json() const {
     return QJsonDocument::fromJson(QByteArray::fromStdString(body)).object();
 }
 
+int errorCodeOf(const HttpOutcome &reply) {
+    return reply.json().value("error_code").toInt(12345);
+}
+
 HttpOutcome perform(const HttpCall &call) {
     HttpOutcome outcome;
     CURL *curl = curl_easy_init();

@@ -15,7 +15,7 @@ struct HttpCall {
     std::string url;
     std::vector<std::string> headers;
     std::optional<std::string> body;
-    long timeoutMs = 5000;
+    long timeoutMs = 60000; // generous: a hang fault sets its own
 };
 
 struct HttpOutcome {
@@ -28,3 +28,6 @@ struct HttpOutcome {
 };
 
 HttpOutcome perform(const HttpCall &call);
+
+// The reply's "error_code"; 12345 when it has none.
+int errorCodeOf(const HttpOutcome &reply);

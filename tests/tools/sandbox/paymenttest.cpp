@@ -7,13 +7,9 @@ namespace {
 
 using PaymentFixture = SandboxFixture;
 
-int errorCode(const HttpOutcome &reply) {
-    return reply.json().value("error_code").toInt(12345);
-}
-
 TEST_F(PaymentFixture, ModeOffConfirmsAtOnceAndRepliesWithCardData) {
     const HttpOutcome reply = pay("12.30", "token-a", "KASSA-7");
-    ASSERT_EQ(errorCode(reply), 0) << reply.body;
+    ASSERT_EQ(errorCodeOf(reply), 0) << reply.body;
     const QJsonObject json = reply.json();
     EXPECT_TRUE(json.value("payment_id").isDouble());
     EXPECT_EQ(json.value("payment_status").toInt(), 2);
@@ -36,26 +32,26 @@ TEST_F(PaymentFixture, ModeOnKeepsPaymentPendingUntilConfirmed) {
     const HttpOutcome on = setConfirmation(true);
     EXPECT_EQ(on.json().value("error_note").toString(), "Режим подтверждения включен");
     const HttpOutcome reply = pay("5.00", "token-b");
-    ASSERT_EQ(errorCode(reply), 0) << reply.body;
+    ASSERT_EQ(errorCodeOf(reply), 0) << reply.body;
     EXPECT_EQ(reply.json().value("payment_status").toInt(), 1);
     const QString id = idOf(reply);
     EXPECT_EQ(ledgerEntry(id).value("state").toString(), "pending");
 
     const HttpOutcome confirmed = confirm(id.toStdString());
-    ASSERT_EQ(errorCode(confirmed), 0) << confirmed.body;
+    ASSERT_EQ(errorCodeOf(confirmed), 0) << confirmed.body;
     EXPECT_EQ(idOf(confirmed), id);
     EXPECT_EQ(confirmed.json().value("payment_status").toInt(), 2);
     EXPECT_EQ(ledgerEntry(id).value("state").toString(), "confirmed");
 
     // A second confirmation charges nothing more and changes nothing.
-    EXPECT_EQ(errorCode(confirm(id.toStdString())), 0);
+    EXPECT_EQ(errorCodeOf(confirm(id.toStdString())), 0);
     EXPECT_EQ(ledger().value("payments").toArray().size(), 1);
 }
 
 TEST_F(PaymentFixture, SwitchingModeOffConfirmsLaterPaymentsAtOnce) {
     setConfirmation(true);
     const HttpOutcome off = setConfirmation(false);
-    EXPECT_EQ(errorCode(off), 0);
+    EXPECT_EQ(errorCodeOf(off), 0);
     EXPECT_EQ(off.json().value("error_note").toString(), "Режим подтверждения выключен");
     EXPECT_EQ(ledger().value("confirmation_mode").toString(), "off");
     EXPECT_EQ(ledgerEntry(idOf(pay("1.00", "token-c"))).value("state").toString(), "confirmed");
@@ -87,15 +83,15 @@ TEST_F(ExpiryFixture, PendingPaymentExpiresWhenTheWindowEnds) {
     EXPECT_EQ(ledgerEntry(id).value("state").toString(), "pending");
     advanceSeconds(0.001);
     EXPECT_EQ(ledgerEntry(id).value("state").toString(), "expired");
-    EXPECT_EQ(errorCode(confirm(id.toStdString())), -42);
-    EXPECT_EQ(errorCode(reverse(id.toStdString())), -42);
+    EXPECT_EQ(errorCodeOf(confirm(id.toStdString())), -42);
+    EXPECT_EQ(errorCodeOf(reverse(id.toStdString())), -42);
     EXPECT_EQ(ledgerEntry(id).value("state").toString(), "expired");
 }
 
 TEST_F(ExpiryFixture, ConfirmedInTimeStaysConfirmed) {
     const QString id = idOf(pay("3.00", "token-f"));
     advanceSeconds(0.5);
-    EXPECT_EQ(errorCode(confirm(id.toStdString())), 0);
+    EXPECT_EQ(errorCodeOf(confirm(id.toStdString())), 0);
     advanceSeconds(10);
     EXPECT_EQ(ledgerEntry(id).value("state").toString(), "confirmed");
 }
@@ -110,7 +106,7 @@ class AmountCases : public SandboxFixture, public ::testing::WithParamInterface<
 
 TEST_P(AmountCases, OnlyPositiveWithTwoDecimals) {
     const HttpOutcome reply = pay(GetParam().amount, "token-amount");
-    EXPECT_EQ(errorCode(reply), GetParam().accepted ? 0 : -23) << reply.body;
+    EXPECT_EQ(errorCodeOf(reply), GetParam().accepted ? 0 : -23) << reply.body;
     EXPECT_EQ(ledger().value("payments").toArray().size(), GetParam().accepted ? 1 : 0);
     if (GetParam().accepted) {
         EXPECT_EQ(ledgerEntry(idOf(reply)).value("amount").toString(), GetParam().amount);
@@ -133,12 +129,12 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 TEST_F(PaymentFixture, TokenIsOneTime) {
-    EXPECT_EQ(errorCode(pay("1.00", "same-token")), 0);
+    EXPECT_EQ(errorCodeOf(pay("1.00", "same-token")), 0);
     const HttpOutcome again = pay("2.00", "same-token");
-    EXPECT_EQ(errorCode(again), -31);
+    EXPECT_EQ(errorCodeOf(again), -31);
     EXPECT_FALSE(again.json().contains("payment_id"));
     EXPECT_EQ(ledger().value("payments").toArray().size(), 1);
-    EXPECT_EQ(errorCode(pay("1.00", "")), -30);
+    EXPECT_EQ(errorCodeOf(pay("1.00", "")), -30);
 }
 
 TEST_F(PaymentFixture, IssuedTokenPaysOnce) {
@@ -147,13 +143,13 @@ TEST_F(PaymentFixture, IssuedTokenPaysOnce) {
     const std::string token = perform(fetch).json().value("otp").toString().toStdString();
     ASSERT_FALSE(token.empty());
     EXPECT_NE(perform(fetch).json().value("otp").toString().toStdString(), token);
-    EXPECT_EQ(errorCode(pay("1.00", token)), 0);
-    EXPECT_EQ(errorCode(pay("1.00", token)), -31);
+    EXPECT_EQ(errorCodeOf(pay("1.00", token)), 0);
+    EXPECT_EQ(errorCodeOf(pay("1.00", token)), -31);
 }
 
 TEST_F(PaymentFixture, RefusedPaymentDoesNotUseUpTheToken) {
-    EXPECT_EQ(errorCode(pay("1.5", "kept-token")), -23);
-    EXPECT_EQ(errorCode(pay("1.50", "kept-token")), 0);
+    EXPECT_EQ(errorCodeOf(pay("1.5", "kept-token")), -23);
+    EXPECT_EQ(errorCodeOf(pay("1.50", "kept-token")), 0);
 }
 
 struct BodyCase {
@@ -167,7 +163,7 @@ class BodyCases : public SandboxFixture, public ::testing::WithParamInterface<Bo
 
 TEST_P(BodyCases, RefusesMalformedBodies) {
     const HttpOutcome reply = call("POST", GetParam().path, std::string(GetParam().body));
-    EXPECT_EQ(errorCode(reply), GetParam().expectedCode) << reply.body;
+    EXPECT_EQ(errorCodeOf(reply), GetParam().expectedCode) << reply.body;
     EXPECT_FALSE(reply.json().value("error_note").toString().isEmpty());
     EXPECT_TRUE(ledger().value("payments").toArray().isEmpty());
 }
@@ -214,14 +210,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PaymentFixture, ServiceIdInThePathMustBeOurs) {
     const QString id = idOf(pay("1.00", "t"));
-    EXPECT_EQ(errorCode(call("PUT", "click_pass/confirmation/78", std::string("{}"))), -22);
-    EXPECT_EQ(errorCode(call("DELETE", "payment/reversal/78/" + id.toStdString())), -22);
+    EXPECT_EQ(errorCodeOf(call("PUT", "click_pass/confirmation/78", std::string("{}"))), -22);
+    EXPECT_EQ(errorCodeOf(call("DELETE", "payment/reversal/78/" + id.toStdString())), -22);
     EXPECT_EQ(ledger().value("confirmation_mode").toString(), "off");
     EXPECT_EQ(ledgerEntry(id).value("state").toString(), "confirmed");
 }
 
 TEST_F(PaymentFixture, ModeOnNeedsAJsonObjectBody) {
-    EXPECT_EQ(errorCode(call("PUT", "click_pass/confirmation/77", std::string())), -20);
+    EXPECT_EQ(errorCodeOf(call("PUT", "click_pass/confirmation/77", std::string())), -20);
     EXPECT_EQ(ledger().value("confirmation_mode").toString(), "off");
 }
 
@@ -232,26 +228,26 @@ TEST_F(PaymentFixture, ReversalOfConfirmedAndPendingPayments) {
 
     for (const QString &id : {confirmedId, pendingId}) {
         const HttpOutcome reply = reverse(id.toStdString());
-        EXPECT_EQ(errorCode(reply), 0) << reply.body;
+        EXPECT_EQ(errorCodeOf(reply), 0) << reply.body;
         EXPECT_EQ(idOf(reply), id);
         EXPECT_EQ(ledgerEntry(id).value("state").toString(), "reversed");
-        EXPECT_EQ(errorCode(reverse(id.toStdString())), -41);
+        EXPECT_EQ(errorCodeOf(reverse(id.toStdString())), -41);
     }
-    EXPECT_EQ(errorCode(confirm(pendingId.toStdString())), -41);
+    EXPECT_EQ(errorCodeOf(confirm(pendingId.toStdString())), -41);
     EXPECT_EQ(ledgerEntry(pendingId).value("state").toString(), "reversed");
 }
 
 TEST_F(PaymentFixture, ReversalOfUnknownPaymentsIsRefused) {
-    EXPECT_EQ(errorCode(reverse("4710103925")), -40);
-    EXPECT_EQ(errorCode(reverse("")), -40);
-    EXPECT_EQ(errorCode(reverse("abc")), -40);
+    EXPECT_EQ(errorCodeOf(reverse("4710103925")), -40);
+    EXPECT_EQ(errorCodeOf(reverse("")), -40);
+    EXPECT_EQ(errorCodeOf(reverse("abc")), -40);
 }
 
 TEST_F(PaymentFixture, FiscalQrIsStoredUnderItsPayment) {
     const QString first = idOf(pay("1.00", "t1"));
     const QString second = idOf(pay("2.00", "t2"));
     const HttpOutcome reply = submitQr(second.toLongLong(), "t=20240101T1200&s=2.00");
-    EXPECT_EQ(errorCode(reply), 0) << reply.body;
+    EXPECT_EQ(errorCodeOf(reply), 0) << reply.body;
     EXPECT_EQ(idOf(reply), second);
     EXPECT_EQ(ledgerEntry(second).value("qr").toString(), "t=20240101T1200&s=2.00");
     EXPECT_TRUE(ledgerEntry(first).value("qr").isNull());
@@ -266,7 +262,7 @@ TEST_F(PaymentFixture, ResetForgetsEverything) {
     EXPECT_TRUE(ledger().value("payments").toArray().isEmpty());
     EXPECT_EQ(ledger().value("confirmation_mode").toString(), "off");
     // The fault is gone and the token may pay again.
-    EXPECT_EQ(errorCode(pay("1.00", "t1")), 0);
+    EXPECT_EQ(errorCodeOf(pay("1.00", "t1")), 0);
     // The log starts again with the reset itself.
     const QJsonArray log = requests();
     ASSERT_EQ(log.size(), 4);

@@ -113,7 +113,7 @@ TEST_F(RefusalFixture, NoIdIsCarriedWhenTheServiceItselfRefused) {
     addFault(R"({"request":"payment_confirm","fault":"refuse","when":"after","with_id":true,)"
              R"("code":-3})");
     const HttpOutcome refused = confirm("4710103925");
-    EXPECT_EQ(errorCode(refused), -3);
+    EXPECT_EQ(errorCodeOf(refused), -3);
     EXPECT_FALSE(refused.json().contains("payment_id")) << refused.body;
     EXPECT_EQ(lastOutcome("/v2/merchant/click_pass/confirm"),
               "refused -40 (no payment with that id), then fault refuse after");

@@ -13,7 +13,7 @@ TEST_F(RepeatIdFixture, ASuccessCarriesTheLatestIdAndMakesNoPayment) {
     for (int i = 0; i < 2; ++i) {
         const HttpOutcome repeated = pay("3.00", "t3");
         EXPECT_EQ(repeated.status, 200);
-        EXPECT_EQ(errorCode(repeated), 0) << repeated.body;
+        EXPECT_EQ(errorCodeOf(repeated), 0) << repeated.body;
         EXPECT_EQ(idOf(repeated), latest) << "not " << first.toStdString();
         EXPECT_EQ(repeated.json().value("payment_status").toInt(), 1) << "as a payment now";
     }
@@ -26,7 +26,7 @@ TEST_F(RepeatIdFixture, ASuccessCarriesTheLatestIdAndMakesNoPayment) {
 
     // The token was not used: the service never saw the payment.
     const HttpOutcome paid = pay("3.00", "t3");
-    EXPECT_EQ(errorCode(paid), 0) << paid.body;
+    EXPECT_EQ(errorCodeOf(paid), 0) << paid.body;
     EXPECT_GT(idOf(paid).toULongLong(), latest.toULongLong());
     EXPECT_EQ(paymentCount(), 3);
 }
@@ -50,7 +50,7 @@ TEST_F(RepeatIdFixture, ARefusalWithoutShapeIsThePlannedOne) {
     addFault(R"({"request":"payment","fault":"repeat_id","reply":"refusal"})");
     const HttpOutcome repeated = pay("2.00", "t2");
     EXPECT_EQ(repeated.status, 200);
-    EXPECT_EQ(errorCode(repeated), -90);
+    EXPECT_EQ(errorCodeOf(repeated), -90);
     EXPECT_EQ(idOf(repeated), latest);
     EXPECT_EQ(paymentCount(), 1);
 }
@@ -71,7 +71,7 @@ TEST_F(RepeatIdFixture, AnOrderWithoutAPaymentToRepeatIsRefused) {
         control("POST", "fault", R"({"request":"payment","fault":"repeat_id"})");
     EXPECT_EQ(refused.status, 400);
     EXPECT_TRUE(refused.json().value("error").toString().contains("repeat_id")) << refused.body;
-    EXPECT_EQ(errorCode(pay("1.00", "t1")), 0) << "the plan is empty";
+    EXPECT_EQ(errorCodeOf(pay("1.00", "t1")), 0) << "the plan is empty";
     EXPECT_EQ(paymentCount(), 1);
 }
 

@@ -11,17 +11,13 @@ namespace {
 
 using RoutingFixture = SandboxFixture;
 
-int errorCode(const HttpOutcome &reply) {
-    return reply.json().value("error_code").toInt(12345);
-}
-
 TEST_F(RoutingFixture, UnknownPathsAndMethodsAreRefused) {
     const HttpOutcome unknown = call("POST", "click_pass/payments", std::string("{}"));
     EXPECT_EQ(unknown.status, 404);
-    EXPECT_EQ(errorCode(unknown), -1);
+    EXPECT_EQ(errorCodeOf(unknown), -1);
     const HttpOutcome wrongVerb = call("GET", "click_pass/payment");
     EXPECT_EQ(wrongVerb.status, 405);
-    EXPECT_EQ(errorCode(wrongVerb), -2);
+    EXPECT_EQ(errorCodeOf(wrongVerb), -2);
     const HttpOutcome outsideBase = perform({"GET", rootUrl() + "/v3/merchant/", {}, {}, 5000});
     EXPECT_EQ(outsideBase.status, 404);
 }
@@ -37,7 +33,7 @@ TEST_F(RoutingFixture, OtherBasePath) {
     sandbox::ServiceSettings other;
     other.basePath = "/api/";
     start(other);
-    EXPECT_EQ(errorCode(pay("1.00", "t")), 0);
+    EXPECT_EQ(errorCodeOf(pay("1.00", "t")), 0);
     EXPECT_EQ(perform({"GET", rootUrl() + "/v2/merchant/", {}, {}, 5000}).status, 404);
 }
 
@@ -60,7 +56,7 @@ TEST_P(HostilePaths, NeverReachAnotherPaymentOrResource) {
                        "Auth: " + authNow()};
     const HttpOutcome reply = perform(request);
     ASSERT_EQ(reply.code, CURLE_OK);
-    EXPECT_NE(errorCode(reply), 0) << reply.body;
+    EXPECT_NE(errorCodeOf(reply), 0) << reply.body;
     EXPECT_EQ(ledgerEntry(victim).value("state").toString(), "confirmed");
     EXPECT_EQ(ledger().value("payments").toArray().size(), 1);
 
@@ -95,7 +91,7 @@ TEST_F(RoutingFixture, PercentEscapesInFixedSegmentsAreDecoded) {
     const HttpOutcome reply = call("POST", "click%5Fpass/payment",
                                    std::string(R"({"service_id":"77","otp_data":"t",)"
                                                R"("amount":"1.00","cashbox_code":"K"})"));
-    EXPECT_EQ(errorCode(reply), 0) << reply.body;
+    EXPECT_EQ(errorCodeOf(reply), 0) << reply.body;
 }
 
 struct RawCase {
@@ -186,7 +182,7 @@ TEST_F(RoutingFixture, ManyClientsAtOnceEachGetTheirOwnPayment) {
         threads.emplace_back([this, c, &failures] {
             for (int i = 0; i < each; ++i) {
                 const std::string token = "c" + std::to_string(c) + "-" + std::to_string(i);
-                if (errorCode(pay("1.00", token)) != 0)
+                if (errorCodeOf(pay("1.00", token)) != 0)
                     ++failures;
             }
         });
