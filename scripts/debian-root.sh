@@ -63,15 +63,37 @@ clickpass_clone_head() {
     git -C "$dest" checkout -q --detach FETCH_HEAD
 }
 
-# Deletes DIR after unmounting whatever is still mounted below it.
+# Prints the mount points at DIR or below it, each ended by a NUL, the
+# deepest first. /proc/self/mountinfo writes a space, tab, newline or
+# backslash in a mount point as a backslash and three octal digits.
+clickpass_mounts_at_or_below() {
+    local dir="$1" line target
+    local -a fields
+    while IFS= read -r line; do
+        read -r -a fields <<<"$line"
+        printf -v target '%b' "${fields[4]//\\/\\0}"
+        if [ "$target" = "$dir" ] || [[ "$target" == "$dir"/* ]]; then
+            printf '%s\0' "$target"
+        fi
+    done </proc/self/mountinfo | sort -rz
+}
+
+# Deletes DIR after unmounting whatever is still mounted at or below it.
 clickpass_remove_root() {
-    local dir="$1" mounted
+    local dir="$1" mount_point
+    local -a mounted
     [ -d "$dir" ] || return 0
     dir="$(realpath "$dir")"
-    mounted="$(findmnt -rn -o TARGET | grep -F "$dir/" | sort -r || true)"
-    if [ -n "$mounted" ]; then
+    if [ "$dir" = / ]; then
+        echo "not a root of ours to remove: /" >&2
+        return 1
+    fi
+    mapfile -d '' -t mounted < <(clickpass_mounts_at_or_below "$dir")
+    if [ ${#mounted[@]} -gt 0 ]; then
         echo "unmounting what was left below $dir"
-        echo "$mounted" | xargs -r -n 1 umount -l
+        for mount_point in "${mounted[@]}"; do
+            umount -l -- "$mount_point"
+        done
     fi
     rm -rf --one-file-system "$dir"
 }

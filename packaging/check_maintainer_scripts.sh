@@ -1,0 +1,240 @@
+#!/usr/bin/env bash
+# Runs both packages' preinst and postrm, as dpkg does, on roots of their own
+# (DPKG_ROOT) into which what a user of the till could plant has been put: a
+# link swapped in for a folder that postrm makes (as a race would, but every
+# time), a link put in place of a folder beforehand, a dangling link, lines
+# added to the note, a state folder that others can write, a folder that was
+# a link at install. Around every script it compares owner, mode, size and
+# link target of everything outside the package's own paths: nothing may
+# change there, and install, remove and purge must all succeed.
+# Usage: check_maintainer_scripts.sh SCRIPTS_DIR WORK_DIR, where SCRIPTS_DIR
+# holds plugin/ and devkit/ with the configured scripts. Needs root.
+set -euo pipefail
+scripts="$1"
+work="$2"
+
+rm -rf "$work"
+mkdir -p "$work"
+trap 'rm -rf "$work"' EXIT
+touch "$work/probe"
+if [ "$(id -u)" -ne 0 ] || ! chown 65534:65534 "$work/probe" 2>/dev/null; then
+    echo "skipped: the maintainer scripts run as root, and handing a folder to another user needs root"
+    exit 77
+fi
+
+host_user=65534:65534
+declare -A own_folders=(
+    [plugin]="/tillstore /tillstore/cash /tillstore/cash/paysystems /tillstore/cash/paysystems/clickpass
+              /usr/share/lintian /usr/share/lintian/overrides /usr/share/doc/clickpass-plugin"
+    [devkit]="/opt /opt/clickpass-devkit /opt/clickpass-devkit/bin /opt/clickpass-devkit/lib
+              /usr/share/lintian /usr/share/lintian/overrides /usr/share/doc/clickpass-devkit"
+)
+failures=0
+
+fail() {
+    echo "FAIL $case_name: $*"
+    failures=$((failures + 1))
+}
+
+# Owner, mode, size and link target of everything in the case's folder but
+# the package's own folders and its state.
+outside_the_package() {
+    local entry path own
+    (cd "$case_dir" && find . -type d -printf '%p %U:%G %m d\n' -o -printf '%p %U:%G %m %y %s %l\n') |
+        while read -r path entry; do
+            path="${path#./root}"
+            own=0
+            for folder in ${own_folders[$package]} "/var/lib/clickpass-$package"; do
+                [ "$path" = "$folder" ] && own=1
+            done
+            case "$path" in "/var/lib/clickpass-$package/"*) own=1 ;; esac
+            [ "$own" = 1 ] || echo "$path $entry"
+        done | sort
+}
+
+# Runs one maintainer script on the case's root as dpkg would; PATH_FIRST is
+# put ahead of PATH.
+run_script() {
+    local script="$1" action="$2" before after status=0
+    before="$(outside_the_package)"
+    PATH="${path_first:+$path_first:}$PATH" DPKG_ROOT="$root" \
+        sh "$scripts/$package/$script" "$action" >"$work/output" 2>&1 || status=$?
+    after="$(outside_the_package)"
+    if [ "$status" -ne 0 ]; then
+        fail "$script $action failed ($status): $(cat "$work/output")"
+    fi
+    if [ "$before" != "$after" ]; then
+        fail "$script $action changed what is not the package's:
+$(diff <(echo "$before") <(echo "$after") || true)"
+    fi
+}
+
+# What dpkg does around the scripts: unpacking makes the package's folders
+# that are missing; removing takes away those of them that are then empty.
+unpack() {
+    local folder
+    for folder in ${own_folders[$package]}; do
+        mkdir -p "$root$folder"
+    done
+}
+remove_empty_folders() {
+    local folder
+    for folder in $(printf '%s\n' ${own_folders[$package]} | sort -r); do
+        rmdir "$root$folder" 2>/dev/null || true
+    done
+}
+
+# A host's tree whose cash folder belongs to the host's user, and a file of
+# root's elsewhere that a link can point to.
+host_tree() {
+    mkdir -p "$root/tillstore/cash/paysystems"
+    chown -R "$host_user" "$root/tillstore/cash"
+    touch "$root/tillstore/cash/host.db"
+}
+secret_of_root() {
+    mkdir -p "$case_dir/elsewhere"
+    echo secret >"$case_dir/elsewhere/secret"
+    chmod 0600 "$case_dir/elsewhere/secret"
+}
+
+# The cases: what is there before the install, what is planted after dpkg
+# took the package's files away, and what must hold after postrm remove.
+before_install_put_back_only_what_was_there() {
+    mkdir -p "$root/tillstore" "$root/opt"
+    chmod 0750 "$root/tillstore"
+}
+expect_put_back_only_what_was_there() {
+    [ "$(stat -c '%a %u' "$root/tillstore")" = "750 0" ] || fail "/tillstore is not back as it was"
+    [ ! -e "$root/tillstore/cash" ] || fail "postrm made /tillstore/cash, which was not there"
+    [ ! -e "$root/usr/share/lintian" ] || fail "postrm made /usr/share/lintian, which was not there"
+}
+
+before_install_link_swapped_in_while_put_back() { host_tree && secret_of_root; }
+planted_link_swapped_in_while_put_back() {
+    # The host's user, as fast as can be: each folder that postrm makes in
+    # the host's cash folder is a link to root's file before postrm goes on.
+    local shim="$work/shim-$case_name"
+    mkdir -p "$shim"
+    cat >"$shim/mkdir" <<EOF
+#!/bin/sh
+/bin/mkdir "\$@" || exit
+for made; do :; done
+case "\$made" in
+"$root/tillstore/cash/"*) rmdir "\$made" && ln -s "$case_dir/elsewhere/secret" "\$made" ;;
+esac
+EOF
+    chmod +x "$shim/mkdir"
+    path_first="$shim"
+}
+
+before_install_link_put_in_beforehand() { host_tree && secret_of_root; }
+planted_link_put_in_beforehand() {
+    ln -s "$case_dir/elsewhere/secret" "$root/tillstore/cash/paysystems"
+}
+
+before_install_dangling_link_in_host_tree() { host_tree; }
+planted_dangling_link_in_host_tree() {
+    ln -s "$root/nowhere" "$root/tillstore/cash/paysystems"
+}
+
+before_install_dangling_link_in_root_tree() { mkdir -p "$root/opt"; }
+planted_dangling_link_in_root_tree() {
+    ln -s "$root/nowhere" "$root/opt"
+}
+expect_dangling_link_in_root_tree() {
+    [ -L "$root/opt" ] || fail "the dangling link at /opt is gone"
+}
+
+before_install_lines_planted_in_open_state_folder() { mkdir -p "$root/tillstore"; }
+planted_lines_planted_in_open_state_folder() {
+    chmod 0777 "$root/var/lib/clickpass-$package"
+    echo "4777 65534 65534 /../planted" >>"$root/var/lib/clickpass-$package/folders-kept"
+    echo "0777 65534 65534 /tillstore" >>"$root/var/lib/clickpass-$package/folders-kept"
+}
+expect_lines_planted_in_open_state_folder() {
+    [ ! -e "$root/tillstore" ] || fail "postrm acted on a note that others can write"
+}
+
+before_install_foreign_lines_in_note() { mkdir -p "$root/tillstore"; }
+planted_foreign_lines_in_note() {
+    printf '%s\n' "4777 65534 65534 /../planted" "0777 0 0 /etc/planted" "0777 x 0 /tillstore/cash" \
+        "0777 0 0 /tillstore/cash/paysystems/clickpass/../../planted" \
+        >>"$root/var/lib/clickpass-$package/folders-kept"
+}
+expect_foreign_lines_in_note() {
+    [ -d "$root/tillstore" ] || fail "/tillstore, which the note names too, is not back"
+    for planted in tillstore/cash etc/planted tillstore/planted; do
+        [ ! -e "$root/$planted" ] || fail "postrm made /$planted"
+    done
+}
+
+before_install_link_at_new_note_in_open_state_folder() {
+    secret_of_root
+    mkdir -p "$root/var/lib/clickpass-$package"
+    chmod 0777 "$root/var/lib/clickpass-$package"
+    ln -s "$case_dir/elsewhere/secret" "$root/var/lib/clickpass-$package/folders-kept.new"
+}
+expect_after_install_link_at_new_note_in_open_state_folder() {
+    local state="$root/var/lib/clickpass-$package"
+    [ "$(stat -c '%a %u %F' "$state")" = "755 0 directory" ] || fail "the state folder is open to others"
+    [ -f "$state/folders-kept" ] && [ ! -L "$state/folders-kept" ] &&
+        [ "$(stat -c '%a %u' "$state/folders-kept")" = "644 0" ] ||
+        fail "the note is not root's own file"
+    [ "$(cat "$case_dir/elsewhere/secret")" = secret ] || fail "root's file elsewhere was written"
+}
+
+before_install_folder_that_was_a_link() {
+    mkdir -p "$case_dir/elsewhere/opt"
+    ln -s "$case_dir/elsewhere/opt" "$root/opt"
+}
+planted_folder_that_was_a_link() {
+    rm "$root/opt"
+}
+expect_folder_that_was_a_link() {
+    [ ! -e "$root/opt" ] || fail "postrm made a folder of /opt, which was a link"
+}
+
+# name, package
+cases=(
+    "put_back_only_what_was_there plugin"
+    "put_back_only_what_was_there devkit"
+    "link_swapped_in_while_put_back plugin"
+    "link_put_in_beforehand plugin"
+    "dangling_link_in_host_tree plugin"
+    "dangling_link_in_root_tree devkit"
+    "lines_planted_in_open_state_folder plugin"
+    "foreign_lines_in_note plugin"
+    "link_at_new_note_in_open_state_folder devkit"
+    "folder_that_was_a_link devkit"
+)
+
+call_if_defined() {
+    if declare -F "$1" >/dev/null; then "$1"; fi
+}
+
+for entry in "${cases[@]}"; do
+    read -r case_name package <<<"$entry"
+    failures_before=$failures
+    case_dir="$work/$case_name-$package"
+    root="$case_dir/root"
+    path_first=""
+    mkdir -p "$root/var/lib" "$root/usr/share"
+    chmod 0755 "$case_dir" "$root" "$root/var" "$root/var/lib" "$root/usr" "$root/usr/share"
+    call_if_defined "before_install_$case_name"
+    run_script preinst install
+    call_if_defined "expect_after_install_$case_name"
+    unpack
+    remove_empty_folders
+    call_if_defined "planted_$case_name"
+    run_script postrm remove
+    path_first=""
+    call_if_defined "expect_$case_name"
+    run_script postrm purge
+    [ ! -e "$root/var/lib/clickpass-$package" ] || fail "purge left /var/lib/clickpass-$package"
+    [ "$failures" -ne "$failures_before" ] || echo "ok: $case_name ($package)"
+done
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failures"
+    exit 1
+fi
