@@ -5,9 +5,12 @@
 # packages; run paths that stay inside the devkit. Then the devkit's pos-host
 # loads the till package's plugin, found in the till root by default, with the
 # devkit's substitutes standing in for the host's libraries. Last, lintian on
-# both when it is installed. Run with cmake -P; see packaging/CMakeLists.txt:
-# ARCH is the Debian architecture built for, QT_CORE the Qt library linked,
-# EMULATOR what runs a program of that architecture here (empty: none needed).
+# every package when it is installed. Run with cmake -P; see
+# packaging/CMakeLists.txt: ARCH is the Debian architecture built for, QT_CORE
+# the Qt library linked, EMULATOR what runs a program of that architecture
+# here (empty: none needed), RELEASE_FLAGS the compiler flags the release
+# gave for it, FORTIFIABLE_LIST lintian's list of the C functions that have a
+# checked form.
 
 foreach(input BUILD_DIR CPACK VERSION ARCH QT_CORE)
     if(NOT DEFINED ${input})
@@ -185,6 +188,97 @@ foreach(binary ${binaries})
     endif()
 endforeach()
 
+# Hardening, ELF by ELF, as the release's flags give it: position-independent
+# programs, full RELRO with BIND_NOW, the stack protector, the fortified C
+# library calls, and CET on amd64 or BTI on arm64 where the flags ask for it.
+# A binary is fortified when it calls a checked (__*_chk) function, or none
+# that has one but read(), recv() and poll(): the compiler checks a call only
+# where it knows the buffer's size, and ours (and cpp-httplib's) fill buffers
+# sized at run time. The table goes to the test's output.
+if(RELEASE_FLAGS MATCHES "-fcf-protection")
+    set(control_flow_property "x86 feature: IBT, SHSTK")
+elseif(RELEASE_FLAGS MATCHES "-mbranch-protection=standard")
+    set(control_flow_property "AArch64 feature: BTI, PAC")
+else()
+    set(control_flow_property "")
+endif()
+set(fortifiable memcpy memmove memset strcpy stpcpy strncpy strcat strncat sprintf snprintf
+                vsprintf vsnprintf printf fprintf vfprintf read fgets realpath wcscpy)
+if(EXISTS "${FORTIFIABLE_LIST}")
+    file(STRINGS "${FORTIFIABLE_LIST}" fortifiable REGEX "^[a-z_0-9]+$")
+endif()
+# One cell of the table's row; what is missing is named in the failure.
+macro(judge name held)
+    if("${${held}}" STREQUAL "none needed")
+        string(APPEND row " none needed |")
+    elseif(${held})
+        string(APPEND row " yes |")
+    else()
+        string(APPEND row " no |")
+        list(APPEND missing ${name})
+    endif()
+endmacro()
+set(hardening_table "| ELF | PIE | RELRO | BIND_NOW | stack protector | FORTIFY | CET/BTI |\n")
+string(APPEND hardening_table "| --- | --- | --- | --- | --- | --- | --- |\n")
+foreach(binary ${binaries})
+    run_checked(readelf -W --file-header --program-headers --dynamic --notes --dyn-syms "${binary}")
+    set(elf "${output}")
+    set(row "")
+    set(missing "")
+    if(binary MATCHES "/bin/")
+        string(REGEX MATCH "\\(FLAGS_1\\)[^\n]* PIE" pie "${elf}")
+        judge(PIE pie)
+    else()
+        string(APPEND row " (library) |")
+    endif()
+    string(REGEX MATCH "GNU_RELRO" relro "${elf}")
+    judge(RELRO relro)
+    string(REGEX MATCH "\\(FLAGS\\)[^\n]* BIND_NOW|\\(FLAGS_1\\)[^\n]* NOW" bind_now "${elf}")
+    judge(BIND_NOW bind_now)
+    # A library that calls nothing of the C library has no function the
+    # protector guards (libnolvotr).
+    string(FIND "${elf}" " UND __stack_chk_fail" guarded)
+    string(REGEX MATCH "\\(NEEDED\\)[^\n]*\\[libc\\.so" uses_libc "${elf}")
+    if(guarded GREATER -1)
+        set(stack_protector ON)
+    elseif(NOT uses_libc)
+        set(stack_protector "none needed")
+    else()
+        set(stack_protector OFF)
+    endif()
+    judge("stack protector" stack_protector)
+    string(REGEX MATCH " UND __[a-z0-9_]+_chk(@|\n)" fortified "${elf}")
+    set(unfortified "")
+    foreach(function ${fortifiable})
+        if(NOT function MATCHES "^(read|recv|poll)$" AND elf MATCHES " UND ${function}(@|\n)")
+            list(APPEND unfortified ${function})
+        endif()
+    endforeach()
+    if(fortified OR NOT unfortified)
+        set(fortify ON)
+    else()
+        set(fortify OFF)
+    endif()
+    judge("FORTIFY (calls ${unfortified})" fortify)
+    if(control_flow_property)
+        string(FIND "${elf}" "${control_flow_property}" at)
+        if(at GREATER -1)
+            set(control_flow ON)
+        else()
+            set(control_flow OFF)
+        endif()
+        judge("${control_flow_property}" control_flow)
+    else()
+        string(APPEND row " (not in the flags) |")
+    endif()
+    get_filename_component(name "${binary}" NAME)
+    string(APPEND hardening_table "| ${name} |${row}\n")
+    if(missing)
+        fail("${binary} is not hardened: no ${missing}\n${hardening_table}")
+    endif()
+endforeach()
+message(STATUS "hardening (${ARCH}):\n${hardening_table}")
+
 # The devkit's pos-host on the till package's plugin: --root names the till's
 # tree, where the plugin is looked for and its settings read (there are none,
 # so it keeps its defaults and sends nothing).
@@ -205,8 +299,14 @@ if(NOT class_name STREQUAL "ClickPass" OR NOT interface_id STREQUAL "ClickPass"
 endif()
 
 if(LINTIAN)
-    run_checked(${LINTIAN} --fail-on error "${plugin_deb}" "${devkit_deb}")
+    # Every package, the -dbgsym ones too; the hardening tags are only
+    # informational, so they are looked for by name.
+    file(GLOB all_packages "${work}/out/*.deb" "${work}/out/*.ddeb")
+    run_checked(${LINTIAN} --fail-on error --display-info ${all_packages})
     message(STATUS "lintian:\n${output}")
+    if(output MATCHES "[^\n]*hardening-[^\n]*")
+        fail("lintian finds a binary not hardened: ${CMAKE_MATCH_0}")
+    endif()
 else()
     message(STATUS "lintian is not installed: the packages are not linted")
 endif()
