@@ -15,8 +15,13 @@ struct FormatCase {
     const char *escaped; // by escapeControlsAsUnicode
 };
 
+// Not QString::fromUcs4, which drops a leading U+FEFF as a byte order mark.
 QString textOf(char32_t c) {
-    return QString::fromUcs4(&c, 1);
+    if (QChar::requiresSurrogates(c)) {
+        const QChar pair[] = {QChar(QChar::highSurrogate(c)), QChar(QChar::lowSurrogate(c))};
+        return QString(pair, 2);
+    }
+    return QString(QChar(char16_t(c)));
 }
 
 class InvisibleFormatCharacter : public ::testing::TestWithParam<FormatCase> {};
