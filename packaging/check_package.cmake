@@ -10,9 +10,9 @@
 # the Qt library linked, EMULATOR what runs a program of that architecture
 # here (empty: none needed), RELEASE_FLAGS the compiler flags the release
 # gave for it, FORTIFIABLE_LIST lintian's list of the C functions that have a
-# checked form.
+# checked form, OBJDUMP the disassembler of that architecture.
 
-foreach(input BUILD_DIR CPACK VERSION ARCH QT_CORE)
+foreach(input BUILD_DIR CPACK VERSION ARCH QT_CORE OBJDUMP)
     if(NOT DEFINED ${input})
         message(FATAL_ERROR "check_package.cmake needs -D${input}=...")
     endif()
@@ -201,10 +201,17 @@ if(NOT RELEASE_FLAGS MATCHES "-D_FORTIFY_SOURCE=[23]" OR
    NOT RELEASE_FLAGS MATCHES "-fstack-protector-strong")
     fail("the binaries were not compiled with the release's hardening flags: ${RELEASE_FLAGS}")
 endif()
+# Control-flow protection shows in the code, as a landing instruction at the
+# entry of every function that can be called through a pointer, each one that
+# the ELF exports among them (the C library's start files bring a few of
+# their own); the ELF's own mark only where every object linked in, those
+# start files too, carries it.
 if(RELEASE_FLAGS MATCHES "-fcf-protection")
     set(control_flow_property "x86 feature: IBT, SHSTK")
+    set(landing_instruction "[[:space:]]endbr(64|32)")
 elseif(RELEASE_FLAGS MATCHES "-mbranch-protection=standard")
     set(control_flow_property "AArch64 feature: BTI, PAC")
+    set(landing_instruction "[[:space:]](bti|paciasp)")
 else()
     set(control_flow_property "")
 endif()
@@ -234,6 +241,7 @@ foreach(binary ${binaries})
     set(row "")
     set(missing "")
     unset(fortify_cell)
+    unset(control_flow_cell)
     if(binary MATCHES "/bin/")
         string(REGEX MATCH "\\(FLAGS_1\\)[^\n]* PIE" pie "${elf}")
         judge(PIE pie)
@@ -282,13 +290,24 @@ foreach(binary ${binaries})
     endif()
     judge("FORTIFY (calls ${unfortified})" fortify)
     if(control_flow_property)
+        execute_process(COMMAND ${OBJDUMP} --disassemble --no-show-raw-insn "${binary}"
+                        COMMAND grep -c -E "${landing_instruction}"
+                        OUTPUT_VARIABLE landings OUTPUT_STRIP_TRAILING_WHITESPACE)
+        string(REGEX MATCHALL "FUNC +GLOBAL +DEFAULT +[0-9]+ " exported "${elf}")
+        list(LENGTH exported exported)
+        if(exported LESS 10)
+            set(exported 10)
+        endif()
         string(FIND "${elf}" "${control_flow_property}" at)
-        if(at GREATER -1)
+        if(landings LESS exported)
+            set(control_flow OFF)
+        elseif(at GREATER -1)
             set(control_flow ON)
         else()
-            set(control_flow OFF)
+            set(control_flow "none needed")
+            set(control_flow_cell "in the code; no ELF mark")
         endif()
-        judge("${control_flow_property}" control_flow)
+        judge("control-flow protection" control_flow)
     else()
         string(APPEND row " (not in the flags) |")
     endif()
