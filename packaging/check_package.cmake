@@ -5,11 +5,14 @@
 # packages; run paths that stay inside the devkit. Then the devkit's pos-host
 # loads the till package's plugin, found in the till root by default, with the
 # devkit's substitutes standing in for the host's libraries. Last, lintian on
-# both when it is installed. Run with cmake -P; see packaging/CMakeLists.txt:
-# ARCH is the Debian architecture built for, QT_CORE the Qt library linked,
-# EMULATOR what runs a program of that architecture here (empty: none needed).
+# every package when it is installed. Run with cmake -P; see
+# packaging/CMakeLists.txt: ARCH is the Debian architecture built for, QT_CORE
+# the Qt library linked, EMULATOR what runs a program of that architecture
+# here (empty: none needed), RELEASE_FLAGS the compiler flags the release
+# gave for it, FORTIFIABLE_LIST lintian's list of the C functions that have a
+# checked form, OBJDUMP the disassembler of that architecture.
 
-foreach(input BUILD_DIR CPACK VERSION ARCH QT_CORE)
+foreach(input BUILD_DIR CPACK VERSION ARCH QT_CORE OBJDUMP)
     if(NOT DEFINED ${input})
         message(FATAL_ERROR "check_package.cmake needs -D${input}=...")
     endif()
@@ -185,6 +188,137 @@ foreach(binary ${binaries})
     endif()
 endforeach()
 
+# Hardening, ELF by ELF, as the release's flags give it: position-independent
+# programs, full RELRO with BIND_NOW, the stack protector, the fortified C
+# library calls, and CET on amd64 or BTI on arm64 where the flags ask for it.
+# A binary is fortified when it calls a checked (__*_chk) function, or none
+# that has one but read(), recv() and poll(): the compiler checks a call only
+# where it knows the buffer's size, and ours (and cpp-httplib's) fill buffers
+# sized at run time. The table goes to the test's output.
+# What the binaries cannot show by themselves: a call the compiler proved
+# safe, or a function with no array, leaves no trace of its protection.
+if(NOT RELEASE_FLAGS MATCHES "-D_FORTIFY_SOURCE=[23]" OR
+   NOT RELEASE_FLAGS MATCHES "-fstack-protector-strong")
+    fail("the binaries were not compiled with the release's hardening flags: ${RELEASE_FLAGS}")
+endif()
+# Control-flow protection shows in the code, as a landing instruction at the
+# entry of every function that can be called through a pointer, each one that
+# the ELF exports among them (the C library's start files bring a few of
+# their own); the ELF's own mark only where every object linked in, those
+# start files too, carries it.
+if(RELEASE_FLAGS MATCHES "-fcf-protection")
+    set(control_flow_property "x86 feature: IBT, SHSTK")
+    set(landing_instruction "[[:space:]]endbr(64|32)")
+elseif(RELEASE_FLAGS MATCHES "-mbranch-protection=standard")
+    set(control_flow_property "AArch64 feature: BTI, PAC")
+    set(landing_instruction "[[:space:]](bti|paciasp)")
+else()
+    set(control_flow_property "")
+endif()
+set(fortifiable memcpy memmove memset strcpy stpcpy strncpy strcat strncat sprintf snprintf
+                vsprintf vsnprintf printf fprintf vfprintf read fgets realpath wcscpy)
+if(EXISTS "${FORTIFIABLE_LIST}")
+    file(STRINGS "${FORTIFIABLE_LIST}" fortifiable REGEX "^[a-z_0-9]+$")
+endif()
+# One cell of the table's row; what is missing is named in the failure.
+macro(judge name held)
+    if("${${held}}" STREQUAL "none needed" AND DEFINED ${held}_cell)
+        string(APPEND row " ${${held}_cell} |")
+    elseif("${${held}}" STREQUAL "none needed")
+        string(APPEND row " none needed |")
+    elseif(${held})
+        string(APPEND row " yes |")
+    else()
+        string(APPEND row " no |")
+        list(APPEND missing ${name})
+    endif()
+endmacro()
+set(hardening_table "| ELF | PIE | RELRO | BIND_NOW | stack protector | FORTIFY | CET/BTI |\n")
+string(APPEND hardening_table "| --- | --- | --- | --- | --- | --- | --- |\n")
+foreach(binary ${binaries})
+    run_checked(readelf -W --file-header --program-headers --dynamic --notes --dyn-syms "${binary}")
+    set(elf "${output}")
+    set(row "")
+    set(missing "")
+    unset(fortify_cell)
+    unset(control_flow_cell)
+    if(binary MATCHES "/bin/")
+        string(REGEX MATCH "\\(FLAGS_1\\)[^\n]* PIE" pie "${elf}")
+        judge(PIE pie)
+    else()
+        string(APPEND row " (library) |")
+    endif()
+    string(REGEX MATCH "GNU_RELRO" relro "${elf}")
+    judge(RELRO relro)
+    string(REGEX MATCH "\\(FLAGS\\)[^\n]* BIND_NOW|\\(FLAGS_1\\)[^\n]* NOW" bind_now "${elf}")
+    judge(BIND_NOW bind_now)
+    # A library that calls nothing of the C library has no function the
+    # protector guards (libnolvotr).
+    string(FIND "${elf}" " UND __stack_chk_fail" guarded)
+    string(REGEX MATCH "\\(NEEDED\\)[^\n]*\\[libc\\.so" uses_libc "${elf}")
+    if(guarded GREATER -1)
+        set(stack_protector ON)
+    elseif(NOT uses_libc)
+        set(stack_protector "none needed")
+    else()
+        set(stack_protector OFF)
+    endif()
+    judge("stack protector" stack_protector)
+    string(REGEX MATCH " UND __[a-z0-9_]+_chk(@|\n)" fortified "${elf}")
+    set(unfortified "")
+    set(sized_at_run_time "")
+    foreach(function ${fortifiable})
+        if(elf MATCHES " UND ${function}(@|\n)")
+            if(function MATCHES "^(read|recv|poll)$")
+                list(APPEND sized_at_run_time ${function})
+            else()
+                list(APPEND unfortified ${function})
+            endif()
+        endif()
+    endforeach()
+    if(fortified)
+        set(fortify ON)
+    elseif(unfortified)
+        set(fortify OFF)
+    elseif(sized_at_run_time)
+        list(JOIN sized_at_run_time ", " sized_at_run_time)
+        set(fortify "none needed")
+        set(fortify_cell "on; sizes known at run time only (${sized_at_run_time})")
+    else()
+        set(fortify "none needed")
+        set(fortify_cell "on; no call left to check")
+    endif()
+    judge("FORTIFY (calls ${unfortified})" fortify)
+    if(control_flow_property)
+        execute_process(COMMAND ${OBJDUMP} --disassemble --no-show-raw-insn "${binary}"
+                        COMMAND grep -c -E "${landing_instruction}"
+                        OUTPUT_VARIABLE landings OUTPUT_STRIP_TRAILING_WHITESPACE)
+        string(REGEX MATCHALL "FUNC +GLOBAL +DEFAULT +[0-9]+ " exported "${elf}")
+        list(LENGTH exported exported)
+        if(exported LESS 10)
+            set(exported 10)
+        endif()
+        string(FIND "${elf}" "${control_flow_property}" at)
+        if(landings LESS exported)
+            set(control_flow OFF)
+        elseif(at GREATER -1)
+            set(control_flow ON)
+        else()
+            set(control_flow "none needed")
+            set(control_flow_cell "in the code; no ELF mark")
+        endif()
+        judge("control-flow protection" control_flow)
+    else()
+        string(APPEND row " (not in the flags) |")
+    endif()
+    get_filename_component(name "${binary}" NAME)
+    string(APPEND hardening_table "| ${name} |${row}\n")
+    if(missing)
+        fail("${binary} is not hardened: no ${missing}\n${hardening_table}")
+    endif()
+endforeach()
+message(STATUS "hardening (${ARCH}):\n${hardening_table}")
+
 # The devkit's pos-host on the till package's plugin: --root names the till's
 # tree, where the plugin is looked for and its settings read (there are none,
 # so it keeps its defaults and sends nothing).
@@ -205,8 +339,14 @@ if(NOT class_name STREQUAL "ClickPass" OR NOT interface_id STREQUAL "ClickPass"
 endif()
 
 if(LINTIAN)
-    run_checked(${LINTIAN} --fail-on error "${plugin_deb}" "${devkit_deb}")
+    # Every package, the -dbgsym ones too; the hardening tags are only
+    # informational, so they are looked for by name.
+    file(GLOB all_packages "${work}/out/*.deb" "${work}/out/*.ddeb")
+    run_checked(${LINTIAN} --fail-on error --display-info ${all_packages})
     message(STATUS "lintian:\n${output}")
+    if(output MATCHES "[^\n]*hardening-[^\n]*")
+        fail("lintian finds a binary not hardened: ${CMAKE_MATCH_0}")
+    endif()
 else()
     message(STATUS "lintian is not installed: the packages are not linted")
 endif()

@@ -43,9 +43,22 @@ def show_json(label, value):
     say("   " + label + ": " + json.dumps(value, ensure_ascii=False, sort_keys=True))
 
 
+# Qt's own lines that the off-screen rendering brings, and what they mean.
+QT_NOTES = {
+    "This plugin does not support propagateSizeHints()":
+        "Qt's off-screen platform has no window system to hand the dialog's size limits to;"
+        " the picture is not affected",
+}
+
+
 def show_log(lines):
     for line in lines:
-        if line.strip():
+        if not line.strip():
+            continue
+        note = QT_NOTES.get(line.strip())
+        if note:
+            say("   qt  | %s (%s)" % (line.rstrip(), note))
+        else:
             say("   log | " + line.rstrip())
 
 

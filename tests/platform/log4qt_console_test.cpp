@@ -120,6 +120,12 @@ INSTANTIATE_TEST_SUITE_P(
         ControlCase{"lastC1", QString(QChar(0x9F)), QStringLiteral("\\u009f")},
         ControlCase{"lineSeparator", QString(QChar(0x2028)), QStringLiteral("\\u2028")},
         ControlCase{"paragraphSeparator", QString(QChar(0x2029)), QStringLiteral("\\u2029")},
+        ControlCase{"rightToLeftOverride", QString(QChar(0x202E)) + QStringLiteral("0001"),
+                    QStringLiteral("\\u202e0001")},
+        ControlCase{"leftToRightIsolate", QString(QChar(0x2066)), QStringLiteral("\\u2066")},
+        ControlCase{"zeroWidthSpace", QString(QChar(0x200B)), QStringLiteral("\\u200b")},
+        ControlCase{"tagLatinSmallA", QString::fromUtf8("\xf3\xa0\x81\xa1"),
+                    QStringLiteral("\\U000e0061")},
         ControlCase{"printableNeighbours", QStringLiteral(" ~") + QChar(0xA0) + QStringLiteral("ё"),
                     QStringLiteral(" ~") + QChar(0xA0) + QStringLiteral("ё")}),
     RowName());

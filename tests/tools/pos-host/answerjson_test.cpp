@@ -114,15 +114,18 @@ TEST(AnswerJsonLine, NonFiniteSumStillGivesValidJson) {
 // A service's error note reaches the answer as it came: what a terminal acts
 // on is written as a \u escape, and a reader gets the text back unchanged.
 TEST(AnswerJsonLine, ControlCharactersInsideATextAreEscapedAndReadBackAsTheyWere) {
-    const QString note = QString::fromUtf8("a\x1b[2Jb\x7f\u0085\u009b\u2028\u2029\r\tc");
+    const QString note =
+        QString::fromUtf8("a\x1b[2Jb\x7f\u0085\u009b\u2028\u2029\r\tc\u202e\u2066\u200b\U000e0061");
     PaymentProcessingAnswer answer;
     answer.setMessage(tr::Tr("undefined", note));
 
     const QByteArray line = toJsonLine(answerToJson(answer));
 
-    for (const char *raw : {"\x1b", "\x7f", "\r", "\t", "\u0085", "\u009b", "\u2028", "\u2029"})
+    for (const char *raw : {"\x1b", "\x7f", "\r", "\t", "\u0085", "\u009b", "\u2028", "\u2029",
+                            "\u202e", "\u2066", "\u200b", "\U000e0061"})
         EXPECT_FALSE(line.contains(raw)) << line.toStdString();
-    EXPECT_TRUE(line.contains("\\u001b[2Jb\\u007f\\u0085\\u009b\\u2028\\u2029\\r\\tc"))
+    EXPECT_TRUE(line.contains("\\u001b[2Jb\\u007f\\u0085\\u009b\\u2028\\u2029\\r\\tc"
+                              "\\u202e\\u2066\\u200b\\udb40\\udc61"))
         << line.toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(line).object().value("message").toObject().value("ru"), note);
 }

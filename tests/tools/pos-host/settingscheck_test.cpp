@@ -381,11 +381,12 @@ TEST(SettingsReport, TextShowsEachSettingItsSourceAndTheWarnings) {
     EXPECT_TRUE(text.contains("\nWarnings (3):\n  - timeout=ten is not a whole number"));
 }
 
-// What a terminal would act on: C0 but the line break, DEL, C1, U+2028, U+2029.
+// What a terminal would act on: C0 but the line break, DEL, C1, U+2028,
+// U+2029; and what reorders or hides text: Unicode's format characters.
 bool holdsRawControl(const QString &text) {
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u < 0x20 && u != '\n') || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029)
+    for (const uint u : text.toUcs4()) {
+        if ((u < 0x20 && u != '\n') || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029 ||
+            QChar::category(u) == QChar::Other_Format)
             return true;
     }
     return false;
@@ -460,7 +461,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ControlCase{"controlSequenceIntroducerInAValue",
                                   "merchantUserId=1001\u009b2J\n", "1001\\u009b2J", "1001\u009b2J"},
                       ControlCase{"lineSeparatorInAValue", "merchantUserId=1001\u2028x\n",
-                                  "1001\\u2028x", "1001\u2028x"}),
+                                  "1001\\u2028x", "1001\u2028x"},
+                      ControlCase{"rightToLeftOverrideInAValue", "merchantUserId=\u202e1001\n",
+                                  "\\u202e1001", "\u202e1001"},
+                      ControlCase{"isolateInAKey", "k\u2066x\u2069=1\n",
+                                  "unknown key k\\u2066x\\u2069 in [Main]",
+                                  "unknown key k\u2066x\u2069 in"},
+                      ControlCase{"tagInAValue", "serviceId=7\xf3\xa0\x81\xa1\n", "7\\U000e0061",
+                                  "7\xf3\xa0\x81\xa1"}),
     RowName());
 
 TEST(SettingsReport, TextSaysWhenAllIsWell) {

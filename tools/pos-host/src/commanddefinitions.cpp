@@ -8,7 +8,8 @@ namespace poshost {
 
 namespace {
 
-const OptionDefinition kSum{"sum", "MINOR_UNITS", "Amount in minor units (1250 is 12.50)."};
+const OptionDefinition kSum{"sum", "MINOR_UNITS",
+                            "Amount in minor units (1250 is 12.50), at most 2147483647."};
 const OptionDefinition kCashbox{"cashbox", "CODE", "The cash register's code."};
 const OptionDefinition kValut{"valut", "N", "Currency code (default 0)."};
 

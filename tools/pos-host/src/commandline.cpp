@@ -3,6 +3,7 @@
 #include "commanddefinitions.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <limits>
@@ -13,14 +14,22 @@ namespace {
 
 const QStringList kLogLevels{"debug", "info", "warn", "error", "off"};
 
-bool parseInt32(const QString &text, qint32 *value) {
+enum class NumberReading { Read, NotWhole, OutOfRange };
+
+// A whole number beyond 32 bits is not "not a whole number": it is told apart
+// so that the message can name the range.
+NumberReading readInt32(const QString &text, qint32 *value) {
     bool ok = false;
     const qlonglong number = text.toLongLong(&ok, 10);
-    if (!ok || number < std::numeric_limits<qint32>::min() ||
-        number > std::numeric_limits<qint32>::max())
-        return false;
+    if (!ok) {
+        static const QRegularExpression digits(QStringLiteral("^[+-]?[0-9]+$"));
+        return digits.match(text.trimmed()).hasMatch() ? NumberReading::OutOfRange
+                                                       : NumberReading::NotWhole;
+    }
+    if (number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
+        return NumberReading::OutOfRange;
     *value = static_cast<qint32>(number);
-    return true;
+    return NumberReading::Read;
 }
 
 QString commandNames() {
@@ -139,9 +148,18 @@ private:
 
     void setNumber(const QString &name, const QString &value) {
         qint32 number = 0;
-        if (!parseInt32(value, &number)) {
+        switch (readInt32(value, &number)) {
+        case NumberReading::NotWhole:
             fail(QString("option --%1 needs a whole number").arg(name));
             return;
+        case NumberReading::OutOfRange:
+            fail(QString("option --%1 takes a whole number from %2 to %3")
+                     .arg(name)
+                     .arg(std::numeric_limits<qint32>::min())
+                     .arg(std::numeric_limits<qint32>::max()));
+            return;
+        case NumberReading::Read:
+            break;
         }
         if (name == "sum")
             result.fields.sum = number;

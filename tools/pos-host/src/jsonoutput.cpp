@@ -8,13 +8,14 @@ namespace poshost {
 
 namespace {
 
-// Qt writes C0 controls inside strings as escapes but DEL, C1 and the line and
-// paragraph separators as they are, where a terminal acts on them. Outside its
-// strings JSON holds none of them, so each becomes its \u escape: the same
-// value for a reader, nothing for the terminal.
+// Qt writes C0 controls inside strings as escapes but DEL, C1, the line and
+// paragraph separators and the format characters (bidirectional overrides,
+// zero-width ones) as they are, where a terminal acts on them or reorders the
+// line. Outside its strings JSON holds none of them, so each becomes its \u
+// escape: the same value for a reader, nothing for the terminal.
 QByteArray escapeRawControls(const QByteArray &json) {
     const QString text = QString::fromUtf8(json);
-    if (!controltext::containsControl(text))
+    if (!controltext::needsEscaping(text))
         return json;
     return controltext::escapeControlsAsUnicode(text).toUtf8();
 }
