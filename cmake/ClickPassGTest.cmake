@@ -39,8 +39,9 @@ function(clickpass_gtest target)
     set_target_properties(${target} PROPERTIES AUTOMOC OFF)
     clickpass_strict(${target})
     # The code under test keeps the build type's optimisation; the tests' own
-    # code, mostly GoogleTest's templates, compiles in half the time without.
-    target_compile_options(${target} PRIVATE -O0)
+    # code, mostly GoogleTest's templates, compiles in half the time without
+    # (and so without the fortified calls, which need it; it never ships).
+    target_compile_options(${target} PRIVATE -O0 -U_FORTIFY_SOURCE)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 4)
 
     if(DEFINED arg_SHARDS AND NOT DEFINED arg_ONE_TEST)
