@@ -197,8 +197,13 @@ endforeach()
 # sized at run time. The table goes to the test's output.
 # What the binaries cannot show by themselves: a call the compiler proved
 # safe, or a function with no array, leaves no trace of its protection.
-if(NOT RELEASE_FLAGS MATCHES "-D_FORTIFY_SOURCE=[23]" OR
-   NOT RELEASE_FLAGS MATCHES "-fstack-protector-strong")
+# A tree built without the release's flags (a sanitizer tree) says so and
+# is not judged by them; every other tree must have them.
+if(NOT RELEASE_FLAGS)
+    message(STATUS "hardening: not checked, this tree is built without the release's flags "
+                   "(CLICKPASS_RELEASE_FLAGS is off, as in a sanitizer tree)")
+elseif(NOT RELEASE_FLAGS MATCHES "-D_FORTIFY_SOURCE=[23]" OR
+       NOT RELEASE_FLAGS MATCHES "-fstack-protector-strong")
     fail("the binaries were not compiled with the release's hardening flags: ${RELEASE_FLAGS}")
 endif()
 # Control-flow protection shows in the code, as a landing instruction at the
@@ -233,9 +238,14 @@ macro(judge name held)
         list(APPEND missing ${name})
     endif()
 endmacro()
+if(NOT RELEASE_FLAGS)
+    set(binaries_to_judge "")
+else()
+    set(binaries_to_judge ${binaries})
+endif()
 set(hardening_table "| ELF | PIE | RELRO | BIND_NOW | stack protector | FORTIFY | CET/BTI |\n")
 string(APPEND hardening_table "| --- | --- | --- | --- | --- | --- | --- |\n")
-foreach(binary ${binaries})
+foreach(binary ${binaries_to_judge})
     run_checked(readelf -W --file-header --program-headers --dynamic --notes --dyn-syms "${binary}")
     set(elf "${output}")
     set(row "")
@@ -317,7 +327,9 @@ foreach(binary ${binaries})
         fail("${binary} is not hardened: no ${missing}\n${hardening_table}")
     endif()
 endforeach()
-message(STATUS "hardening (${ARCH}):\n${hardening_table}")
+if(RELEASE_FLAGS)
+    message(STATUS "hardening (${ARCH}):\n${hardening_table}")
+endif()
 
 # The devkit's pos-host on the till package's plugin: --root names the till's
 # tree, where the plugin is looked for and its settings read (there are none,
@@ -344,7 +356,7 @@ if(LINTIAN)
     file(GLOB all_packages "${work}/out/*.deb" "${work}/out/*.ddeb")
     run_checked(${LINTIAN} --fail-on error --display-info ${all_packages})
     message(STATUS "lintian:\n${output}")
-    if(output MATCHES "[^\n]*hardening-[^\n]*")
+    if(RELEASE_FLAGS AND output MATCHES "[^\n]*hardening-[^\n]*")
         fail("lintian finds a binary not hardened: ${CMAKE_MATCH_0}")
     endif()
 else()
