@@ -27,11 +27,11 @@ PaymentProcessingRequest paymentRequest() {
     return tokenPayment(5000, QStringLiteral("880011223344"), QStringLiteral("K-01"));
 }
 
-QByteArray paidReply(const QString &id = paymentId) {
+QByteArray paidWithCardReply(const QString &id = paymentId) {
     return R"({"error_code":0,"payment_id":")" + id.toUtf8() + R"(","card_type":"card-a"})";
 }
 
-const QByteArray okReply = R"({"error_code":0,"error_note":"Успешно"})";
+const QByteArray okWithNoteReply = R"({"error_code":0,"error_note":"Успешно"})";
 
 bool logged(const LogCapture &capture, Level::Value level, const QString &text) {
     const LogLines lines = capture.lines("clickpass");
@@ -107,15 +107,15 @@ TEST_P(ErrorCodeInReply, OnlyZeroIsSuccess) {
     if (onPayment) {
         service.replyRaw(withErrorCode(c, refusal + R"(,"payment_id":"6006")"));
         if (c.code == 0) {
-            service.replyRaw(okReply);
+            service.replyRaw(okWithNoteReply);
             expectedTrail << "POST click_pass/confirm";
         }
     } else {
-        service.replyRaw(paidReply());
+        service.replyRaw(paidWithCardReply());
         service.replyRaw(withErrorCode(c, refusal));
         expectedTrail << "POST click_pass/confirm";
         if (c.code == unreadableErrorCode) {
-            service.replyRaw(okReply);
+            service.replyRaw(okWithNoteReply);
             expectedTrail << "DELETE payment/reversal/77/6006";
         }
     }
@@ -239,7 +239,7 @@ class LostConfirmation : public ConfirmedPayment,
                          public ::testing::WithParamInterface<LostConfirmationCase> {};
 
 TEST_P(LostConfirmation, IsReversedOnceAndTheHostKeepsThePaymentId) {
-    service.replyRaw(paidReply());
+    service.replyRaw(paidWithCardReply());
     GetParam().confirmation->script(service);
     scriptReversal(service, GetParam().reversal->end);
 
@@ -283,9 +283,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, LostConfirmation, ::testing::ValuesIn(lostConf
 // An id that no service spells so never reaches a path: neither confirmed nor
 // reversed.
 TEST_F(ConfirmedPayment, AnIdThatIsNoNumberIsNeitherConfirmedNorReversed) {
-    service.replyRaw(paidReply(QStringLiteral("60/0 6")));
+    service.replyRaw(paidWithCardReply(QStringLiteral("60/0 6")));
     service.failTransport(2, timeoutText);
-    service.replyRaw(okReply);
+    service.replyRaw(okWithNoteReply);
     const Interface::RequestResult result = client.payment(paymentRequest());
     EXPECT_EQ(service.sent.size(), 1u);
     EXPECT_FALSE(result.success);
@@ -307,7 +307,7 @@ public:
 TEST_F(ConfirmedPayment, ReversalGoesThroughTheVirtualCancel) {
     RecordingCancelClient derived;
     derived.appliedConfirmMode = Interface::ConfirmModeOn;
-    service.replyRaw(paidReply());
+    service.replyRaw(paidWithCardReply());
     service.failTransport(2, timeoutText);
     const Interface::RequestResult result = derived.payment(paymentRequest());
     EXPECT_EQ(derived.cancelled, QStringList{paymentId});

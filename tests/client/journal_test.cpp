@@ -6,6 +6,8 @@
 #include "logcapture.h"
 #include "probeclient.h"
 #include "rowname.h"
+#include "servicebase.h"
+#include "servicereplies.h"
 #include "tokenpayment.h"
 
 #include "journalcontent.h"
@@ -28,13 +30,7 @@ namespace {
 using clickpass::Interface;
 using Level = Log4Qt::Level;
 
-const QString base = QStringLiteral("http://127.0.0.1:9/api/");
-const QByteArray okReply = R"({"error_code":0})";
 const tr::Tr timeoutText(QStringLiteral("restTimeout"), QStringLiteral("Время ожидания истекло"));
-
-QByteArray paidReply(const char *id) {
-    return QByteArray(R"({"error_code":0,"payment_id":")") + id + R"("})";
-}
 
 PaymentProcessingRequest sale(qint32 sum = 2500) {
     return tokenPayment(sum, QStringLiteral("880011223344"), QStringLiteral("K-07"));

@@ -6,6 +6,7 @@
 #include "probeclient.h"
 #include "rowname.h"
 #include "servicebase.h"
+#include "servicereplies.h"
 #include "tokenpayment.h"
 
 #include "paymentprocessingrequest.h"
@@ -26,12 +27,6 @@ using Level = Log4Qt::Level;
 PaymentProcessingRequest repeatedIdPayment() {
     return tokenPayment(2500, QStringLiteral("880011223344"), QStringLiteral("K-01"));
 }
-
-QByteArray paidReply(const char *id) {
-    return QByteArray(R"({"error_code":0,"payment_id":")") + id + R"("})";
-}
-
-const QByteArray okReply = R"({"error_code":0})";
 
 struct RepeatCase {
     const char *name;
