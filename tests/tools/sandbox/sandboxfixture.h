@@ -10,6 +10,7 @@
 #include <QJsonObject>
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -30,7 +31,8 @@ protected:
                const sandbox::HttpLimits &limits = testLimits());
     static sandbox::HttpLimits testLimits();
 
-    void advanceSeconds(double seconds) { nowMs += static_cast<std::int64_t>(seconds * 1000); }
+    // Rounded, not truncated: with x87's wider intermediates 0.999 * 1000 is just below 999.
+    void advanceSeconds(double seconds) { nowMs += std::llround(seconds * 1000); }
 
     std::string rootUrl() const;
     // A path under the base path.
