@@ -11,8 +11,10 @@
 #include "rowname.h"
 #include "till.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 
@@ -41,6 +43,9 @@ enum class Kill {
     // The plugin has read the staged request's whole reply: the host closed its
     // connection. Its answer may or may not be out yet.
     ReplyRead,
+    // The plugin has read the staged request's reply and put its payment id on
+    // the till's disk; where the till keeps nothing there, once it answered.
+    IdOnDisk,
     // The host printed its answer.
     AfterAnswer,
 };
@@ -76,7 +81,7 @@ const CrashCase crashCases[] = {
     {"afterTheAnswer", true, "payment_confirm", confirmPath, "", Kill::AfterAnswer, true},
     {"paymentRequestOut", false, "payment", paymentPath, "before", Kill::WhileHeld, false},
     {"paymentDoneReplyNotAtHost", false, "payment", paymentPath, "after", Kill::WhileHeld, false},
-    {"paymentReplyRead", false, "payment", paymentPath, "", Kill::ReplyRead, true},
+    {"paymentReplyRead", false, "payment", paymentPath, "", Kill::IdOnDisk, true},
     {"afterTheAnswer", false, "payment", paymentPath, "", Kill::AfterAnswer, true},
 };
 
@@ -99,24 +104,33 @@ protected:
     }
 
     // Waits, bounded, for a sandbox output line, past `from`, about the
-    // case's request and with this text in its outcome.
-    bool waitForServiceLine(int from, const QString &text) const {
+    // case's request and with this text in its outcome; the line, or nothing.
+    std::optional<QByteArray> waitForServiceLine(int from, const QString &text) const {
         const QByteArray path = QByteArray(GetParam().path) + " -> ";
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < eventWaitMs) {
             for (const QByteArray &line : sandbox.standardOutput().mid(from).split('\n')) {
                 if (line.contains(path) && line.contains(text.toUtf8()))
-                    return true;
+                    return line;
             }
             QThread::msleep(1);
         }
-        return false;
+        return std::nullopt;
+    }
+
+    // The case's request served, with the payment id its outcome names.
+    std::optional<QString> waitForServedId(int from) const {
+        const auto served =
+            waitForServiceLine(from, GetParam().confirmMode ? "-> ok confirm " : "-> ok payment ");
+        if (!served)
+            return std::nullopt;
+        static const QRegularExpression id(QStringLiteral("-> ok \\w+ (\\d+) "));
+        return id.match(QString::fromUtf8(*served)).captured(1);
     }
 
     bool waitForReplyRead(int from) const {
-        const QString served = GetParam().confirmMode ? "-> ok confirm" : "-> ok payment";
-        if (!waitForServiceLine(from, served))
+        if (!waitForServedId(from))
             return false;
         QElapsedTimer clock;
         clock.start();
@@ -125,6 +139,36 @@ protected:
                 return false;
         }
         return true;
+    }
+
+    bool tillDiskHolds(const QString &id) const {
+        QDirIterator files(root.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (file.open(QIODevice::ReadOnly) && file.readAll().contains(id.toUtf8()))
+                return true;
+        }
+        return false;
+    }
+
+    // Until the till's disk holds the served payment's id, or the host answered
+    // (a till that keeps nothing on disk).
+    bool waitForIdOnDisk(int from) {
+        const std::optional<QString> id = waitForServedId(from);
+        if (!id || id->isEmpty())
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < eventWaitMs) {
+            if (tillDiskHolds(*id))
+                return true;
+            if (const auto answer = session.readReplyLine(1)) {
+                noteAnswer(*answer);
+                ++answeredBeforeTheKill;
+                return true;
+            }
+        }
+        return false;
     }
 
     void stageHold() const {
@@ -154,11 +198,14 @@ protected:
                                           .toJson(QJsonDocument::Compact)));
         switch (GetParam().kill) {
         case Kill::WhileHeld:
-            ASSERT_TRUE(waitForServiceLine(from, heldOutcome()))
+            ASSERT_TRUE(waitForServiceLine(from, heldOutcome()).has_value())
                 << sandbox.standardOutput().mid(from).constData();
             break;
         case Kill::ReplyRead:
             ASSERT_TRUE(waitForReplyRead(from)) << sandbox.standardOutput().mid(from).constData();
+            break;
+        case Kill::IdOnDisk:
+            ASSERT_TRUE(waitForIdOnDisk(from)) << sandbox.standardOutput().mid(from).constData();
             break;
         case Kill::AfterAnswer: {
             const auto answer = session.readReplyLine(replyWaitMs);
@@ -173,7 +220,7 @@ protected:
             ++answeredBeforeTheKill;
         }
         if (GetParam().kill == Kill::WhileHeld) {
-            ASSERT_TRUE(waitForServiceLine(from, releasedOutcome()))
+            ASSERT_TRUE(waitForServiceLine(from, releasedOutcome()).has_value())
                 << sandbox.standardOutput().mid(from).constData();
         }
     }
