@@ -189,7 +189,7 @@ protected:
                                                     : "fault delay after: the client gone";
     }
 
-    // One payment killed at the case's phase; the sales its answer told success.
+    // One payment killed at the case's phase; its sale is noted if an answer told success.
     void killOnePayment(qint32 sum) {
         const int from = sandbox.standardOutput().size();
         if (GetParam().kill == Kill::WhileHeld)
