@@ -8,11 +8,15 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
 namespace Log4Qt {
 class Logger;
 }
 
 namespace clickpass {
+
+class PaymentJournal;
 
 // Client of the Click Pass merchant API. Every operation reaches the service
 // through sendRequest() and calls the others as virtual operations, so that a
@@ -73,6 +77,10 @@ public:
     QString getServiceId() const;
 
 protected:
+    // Keeps the payments in flight and the ids given out in the folder's
+    // journal from here on; without it the client works as it would with none.
+    void openJournal(const QString &folder);
+
     QString serviceId;
     int confirmMode;
     int appliedConfirmMode;
@@ -84,7 +92,19 @@ protected:
     Log4Qt::Logger *logger;
 
 private:
+    class HostCall;
+
+    // A payment left by a host call that never answered is reversed, one per
+    // host call, before the call's own requests.
+    void reverseLeftPayment() const;
+    RequestResult sendReversal(const QString &paymentId) const;
+    RequestResult takePaymentReply(RequestResult paid, bool &stateUnknown);
+
     RecentPaymentIds issuedPaymentIds;
+    std::unique_ptr<PaymentJournal> journal;
+    // Nested operations of one host call (a reversal inside a payment) are
+    // not host calls of their own.
+    mutable int hostCallDepth = 0;
 };
 
 } // namespace clickpass

@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 
@@ -19,6 +20,9 @@ public:
     // False when the id is already held; a new id is kept, and the oldest one
     // is forgotten when the bound is reached.
     bool remember(const QString &paymentId);
+
+    // The ids held, the oldest first.
+    QStringList inOrder() const;
 
 private:
     int capacity;

@@ -16,6 +16,9 @@
 namespace clickpass::settings {
 
 inline constexpr const char *kFilePath = "/tillstore/cash/paysystems/clickpass/clickpass.conf";
+// The plugin's payment journal, beside the settings file; the host's user
+// owns it and alone may read it.
+inline constexpr const char *kJournalFolder = "/tillstore/cash/paysystems/clickpass/journal";
 inline constexpr const char *kStoreName = "ClickPass";
 inline constexpr const char *kSection = "Main";
 

@@ -1,7 +1,9 @@
 #include "clickpassinterface.h"
 
 #include "clickpasssettings.h"
+#include "paymentjournal.h"
 #include "settingsfilecheck.h"
+#include "tillpath.h"
 
 #include "config.h"
 #include "log4qt/logmanager.h"
@@ -60,7 +62,8 @@ Interface::Interface()
     , appliedConfirmMode(ConfirmModeNotSet)
     , timeout(0)
     , paymentProvider(settings::key(KeyId::PaymentProvider).defaultNumber)
-    , logger(Log4Qt::LogManager::logger(loggerName(), QString())) {}
+    , logger(Log4Qt::LogManager::logger(loggerName(), QString()))
+    , journal(std::make_unique<PaymentJournal>(logger)) {}
 
 Interface::~Interface() = default;
 
@@ -83,6 +86,7 @@ void Interface::init() {
     logger->debug(QStringLiteral("Режим подтверждения: %1"),
                   confirmationOn ? QStringLiteral("включен") : QStringLiteral("выключен"));
     paymentProvider = readNumber<KeyId::PaymentProvider>(*config);
+    openJournal(tillPathOnDisk(QString::fromLatin1(settings::kJournalFolder)));
 }
 
 QString Interface::getServiceId() const {

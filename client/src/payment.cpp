@@ -2,7 +2,9 @@
 
 #include "amounttext.h"
 
+#include "hostcall.h"
 #include "pathsegment.h"
+#include "paymentjournal.h"
 #include "repeatedpaymentid.h"
 #include "replyreading.h"
 #include "unconfirmedpayment.h"
@@ -12,6 +14,7 @@
 namespace clickpass {
 
 Interface::RequestResult Interface::payment(const PaymentProcessingRequest &request) {
+    const HostCall call(*this);
     const RequestResult switched = switchConfirmMode();
     if (!switched.success) {
         logger->warn(QStringLiteral("Ошибка при переключении режима подтверждения: %1"),
@@ -24,8 +27,22 @@ Interface::RequestResult Interface::payment(const PaymentProcessingRequest &requ
     body.insert(QStringLiteral("otp_data"), request.scanData);
     body.insert(QStringLiteral("amount"), amountText(request.sum));
     body.insert(QStringLiteral("cashbox_code"), request.cashboxCode);
-    RequestResult paid = sendRequest(Payment, QStringLiteral("click_pass/payment"), body);
+    // On disk before the request leaves, so that a payment cut off by a power
+    // failure is known at the next start.
+    journal->beginPayment(request.sum, request.cashboxCode);
+    bool stateUnknown = false;
+    const RequestResult answer = takePaymentReply(
+        sendRequest(Payment, QStringLiteral("click_pass/payment"), body), stateUnknown);
+    // Cleared before the host hears the answer: a record left at start-up
+    // never belongs to a sale the host holds as paid.
+    if (stateUnknown)
+        journal->keepPayment();
+    else
+        journal->endPayment();
+    return answer;
+}
 
+Interface::RequestResult Interface::takePaymentReply(RequestResult paid, bool &stateUnknown) {
     if (paid.paymentId.isEmpty()) {
         paid.success = false;
         if (paid.message.isEmpty())
@@ -35,19 +52,25 @@ Interface::RequestResult Interface::payment(const PaymentProcessingRequest &requ
     }
 
     if (!issuedPaymentIds.remember(paid.paymentId))
-        return repeatedPaymentIdResult(paid, logger);
+        return repeatedPaymentIdResult(paid, appliedConfirmMode == ConfirmModeOn, logger);
     // A refusal moves no money, whatever id it carries: the host is told so.
     if (!paid.success)
         return paid;
 
+    journal->attachPaymentId(paid.paymentId);
     const RequestResult confirmed = confirm(paid.paymentId);
     if (!confirmed.success) {
         logger->warn(QStringLiteral("Ошибка при подтверждении операции: %1"),
                      confirmed.message.ru());
         // Never confirmed twice: an unsettled answer is undone instead, and
         // only ever for the payment of this call.
-        if (isOutcomeUnknown(confirmed))
-            return reverseUnconfirmedPayment(*this, paid.paymentId, logger);
+        if (isOutcomeUnknown(confirmed)) {
+            bool reversed = false;
+            const RequestResult result =
+                reverseUnconfirmedPayment(*this, paid.paymentId, reversed, logger);
+            stateUnknown = !reversed;
+            return result;
+        }
         return confirmed;
     }
     return paid;

@@ -17,4 +17,12 @@ bool RecentPaymentIds::remember(const QString &paymentId) {
     return true;
 }
 
+QStringList RecentPaymentIds::inOrder() const {
+    QStringList ids;
+    ids.reserve(static_cast<int>(order.size()));
+    for (const QString &id : order)
+        ids.append(id);
+    return ids;
+}
+
 } // namespace clickpass

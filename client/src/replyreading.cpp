@@ -1,12 +1,12 @@
 #include "replyreading.h"
 
+#include "paymentidform.h"
 #include "restclient.h"
 
 #include "log4qt/logger.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QVariant>
 
 #include <cmath>
 #include <limits>
@@ -15,14 +15,8 @@ namespace clickpass {
 
 namespace {
 
-// 2^53: from here on a double no longer holds every whole number exactly, so
-// a larger id may already have been rounded to a neighbour.
-constexpr qint64 firstInexactInteger = Q_INT64_C(9007199254740992);
-
-bool isControlCharacter(QChar c) {
-    const ushort unit = c.unicode();
-    return unit < 0x20 || (unit >= 0x7f && unit <= 0x9f);
-}
+// 2^52, the first double whose neighbours are whole numbers.
+constexpr double numberIdLimit = 4503599627370496.0;
 
 // An optional minus and digits without a leading zero: what a service writes
 // for a number, and nothing that merely converts to one.
@@ -117,27 +111,17 @@ int readErrorCode(const QJsonValue &value) {
 QString readPaymentId(const QJsonValue &value) {
     if (value.isString()) {
         const QString text = value.toString();
-        for (const QChar c : text) {
-            if (isControlCharacter(c))
-                return QString();
-        }
-        return text;
+        return isPaymentIdForm(text) ? text : QString();
     }
     if (!value.isDouble())
         return QString();
-    // Whole numbers may arrive held exactly as 64-bit integers.
-    const QVariant number = value.toVariant();
-    if (number.type() == QVariant::LongLong) {
-        const qint64 whole = number.toLongLong();
-        if (whole < 0 || whole >= firstInexactInteger)
-            return QString();
-        return QString::number(whole);
-    }
-    const double real = value.toDouble();
-    if (!(real >= 0.0 && real < static_cast<double>(firstInexactInteger)) ||
-        std::trunc(real) != real)
+    // The reply arrives parsed: a fraction is known only from the double it
+    // became. Below 2^52 a double holds every half, so a written .5 is never
+    // rounded into a whole id; from there on it may be.
+    const double number = value.toDouble();
+    if (!(number >= 0.0 && number < numberIdLimit) || std::trunc(number) != number)
         return QString();
-    return QString::number(static_cast<qint64>(real));
+    return QString::number(static_cast<qint64>(number));
 }
 
 QString readString(const QJsonValue &value) {

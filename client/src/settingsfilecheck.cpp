@@ -1,26 +1,18 @@
 #include "settingsfilecheck.h"
 
 #include "clickpasssettings.h"
+#include "tillpath.h"
+
 #include "log4qt/logger.h"
 
-#include <QDir>
 #include <QFile>
 
 #include <sys/stat.h>
 
 namespace clickpass {
 
-namespace {
-QString pathOnDisk(const QString &path) {
-    const QString tillRoot = qEnvironmentVariable("CLICKPASS_TILL_ROOT");
-    if (tillRoot.isEmpty())
-        return path;
-    return QDir::cleanPath(tillRoot + QLatin1Char('/') + path);
-}
-} // namespace
-
 void warnIfReadableByOthers(const QString &tillPath, const Log4Qt::Logger *logger) {
-    const QString path = pathOnDisk(tillPath);
+    const QString path = tillPathOnDisk(tillPath);
     struct stat status = {};
     if (::stat(QFile::encodeName(path).constData(), &status) != 0)
         return;

@@ -11,10 +11,7 @@ namespace clickpass {
 // The settings file holds the secret key in the clear, so it must be private
 // to its owner; warns when group or others may read it.
 //
-// tillPath is the absolute path on the till. A substitute host that keeps the
-// till's tree below another directory (pos-host --root) names that directory
-// in CLICKPASS_TILL_ROOT; the file is then looked at below it, where that
-// host's settings store reads it.
+// tillPath is the absolute path on the till (see tillPathOnDisk).
 void warnIfReadableByOthers(const QString &tillPath, const Log4Qt::Logger *logger);
 
 } // namespace clickpass

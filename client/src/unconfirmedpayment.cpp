@@ -7,13 +7,14 @@
 namespace clickpass {
 
 Interface::RequestResult reverseUnconfirmedPayment(const Interface &client,
-                                                   const QString &paymentId,
+                                                   const QString &paymentId, bool &reversed,
                                                    Log4Qt::Logger *logger) {
     logger->warn(QStringLiteral("Нет ответа на подтверждение операции %1, операция отменяется"),
                  paymentId);
     PaymentProcessingRequest reversal;
     reversal.rrn = paymentId;
     Interface::RequestResult result = client.cancel(reversal);
+    reversed = result.success;
 
     if (result.success) {
         result.message = tr::Tr(QStringLiteral("requestUnconfirmedPaymentReversed"),

@@ -280,15 +280,17 @@ std::vector<LostConfirmationCase> lostConfirmationCases() {
 INSTANTIATE_TEST_SUITE_P(Answers, LostConfirmation, ::testing::ValuesIn(lostConfirmationCases()),
                          RowName());
 
-TEST_F(ConfirmedPayment, ReversalOfALostConfirmationEncodesTheIdAsCancelDoes) {
+// An id that no service spells so never reaches a path: neither confirmed nor
+// reversed.
+TEST_F(ConfirmedPayment, AnIdThatIsNoNumberIsNeitherConfirmedNorReversed) {
     service.replyRaw(paidReply(QStringLiteral("60/0 6")));
     service.failTransport(2, timeoutText);
     service.replyRaw(okReply);
     const Interface::RequestResult result = client.payment(paymentRequest());
-    ASSERT_EQ(service.sent.size(), 3u);
-    EXPECT_EQ(service.sent[2].url.toEncoded(),
-              "http://127.0.0.1:9/api/payment/reversal/77/60%2F0%206");
-    EXPECT_EQ(result.paymentId, QStringLiteral("60/0 6"));
+    EXPECT_EQ(service.sent.size(), 1u);
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message.id(), QStringLiteral("requestIncorrectAnswer"));
+    EXPECT_TRUE(result.paymentId.isEmpty());
 }
 
 // The reversal goes through the client's own cancel, so a derived client

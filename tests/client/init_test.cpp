@@ -172,17 +172,7 @@ struct ModeCase {
 
 // The store reads below the temporary root; the check is told the same root,
 // as pos-host --root tells it.
-class SettingsPermissions : public Init, public ::testing::WithParamInterface<ModeCase> {
-protected:
-    void SetUp() override {
-        Init::SetUp();
-        qputenv("CLICKPASS_TILL_ROOT", QFile::encodeName(root.path()));
-    }
-    void TearDown() override {
-        qunsetenv("CLICKPASS_TILL_ROOT");
-        Init::TearDown();
-    }
-};
+class SettingsPermissions : public Init, public ::testing::WithParamInterface<ModeCase> {};
 
 TEST_P(SettingsPermissions, WarnWhenOthersMayReadTheKey) {
     const QString path = writeSettings(everyKey);

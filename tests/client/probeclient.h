@@ -13,6 +13,7 @@ public:
     using Interface::confirmMode;
     using Interface::logger;
     using Interface::merchantUserId;
+    using Interface::openJournal;
     using Interface::paymentProvider;
     using Interface::secretKey;
     using Interface::serviceId;

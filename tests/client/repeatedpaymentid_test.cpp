@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #include <algorithm>
 
 namespace {
@@ -36,6 +38,8 @@ struct RepeatCase {
     const char *name;
     int mode;           // appliedConfirmMode of the client
     const char *second; // the reply to the second payment, naming the first one's id
+    // With confirmation off a charge may stand under an id not given.
+    const char *messageId = "requestRepeatedPaymentId";
 };
 
 class RepeatedPaymentIdFlow : public ::testing::Test {
@@ -64,8 +68,12 @@ TEST_P(RepeatedPaymentId, LeavesTheEarlierSaleAlone) {
     EXPECT_EQ(service.trail(base).mid(static_cast<int>(firstRequests)),
               QStringList{"POST click_pass/payment"});
     EXPECT_FALSE(result.success);
-    EXPECT_EQ(result.message.id(), QStringLiteral("requestRepeatedPaymentId"));
+    EXPECT_EQ(result.message.id(), QString::fromLatin1(GetParam().messageId));
     EXPECT_FALSE(result.message.ru().isEmpty());
+    if (GetParam().mode == Interface::ConfirmModeOff) {
+        EXPECT_FALSE(result.message.ru().contains(QStringLiteral("ничего не списано")))
+            << "nothing tells that no charge was made";
+    }
     EXPECT_TRUE(result.paymentId.isEmpty()) << "the host must not hold the earlier sale's id";
     const LogLines lines = capture.lines("clickpass");
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const LogLine &line) {
@@ -81,8 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
                                  R"({"error_code":-5,"error_note":"Отказ","payment_id":"5005"})"},
                       RepeatCase{"numericIdModeOn", Interface::ConfirmModeOn,
                                  R"({"error_code":0,"payment_id":5005})"},
+                      RepeatCase{"numberWithZeroFractionModeOn", Interface::ConfirmModeOn,
+                                 R"({"error_code":0,"payment_id":5005.0})"},
                       RepeatCase{"successModeOff", Interface::ConfirmModeOff,
-                                 R"({"error_code":0,"payment_id":"5005"})"}),
+                                 R"({"error_code":0,"payment_id":"5005"})",
+                                 "requestRepeatedPaymentIdUnchecked"}),
     RowName());
 
 // An id first seen on a refusal was given out all the same.
@@ -122,6 +133,82 @@ TEST_F(RepeatedPaymentIdFlow, TheClientForgetsItsOldestIdPastTheBound) {
     for (int i = 0; i <= RecentPaymentIds::defaultCapacity; ++i)
         ASSERT_TRUE(client.payment(paymentRequest()).success) << i;
     EXPECT_TRUE(client.payment(paymentRequest()).success);
+}
+
+// Every other spelling of an id the service reads as a number is refused, so
+// no spelling of an earlier sale's id is confirmed or reversed, even with the
+// confirmation lost.
+struct SpellingCase {
+    const char *name;
+    const char *id; // JSON text of "payment_id" after sale 4710103925
+};
+
+const SpellingCase spellings[] = {
+    {"leadingZero", R"("04710103925")"},
+    {"manyLeadingZeros", R"("000000004710103925")"},
+    {"leadingSpace", R"(" 4710103925")"},
+    {"trailingSpace", R"("4710103925 ")"},
+    {"plusSign", R"("+4710103925")"},
+    {"minusSign", R"("-4710103925")"},
+    {"zeroFraction", R"("4710103925.0")"},
+    {"fullWidthDigits", R"("４７１０１０３９２５")"},
+    {"arabicIndicDigits", R"("٤٧١٠١٠٣٩٢٥")"},
+    {"zeroWidthSpace", R"("4710103925​")"},
+    {"exponentText", R"("4.710103925e9")"},
+    // Far below a kilobyte, far above the longest 64-bit id.
+    {"pastTheLengthBound", R"("47101039254710103925")"},
+    {"hugeId", nullptr},
+};
+
+class IdSpelling : public RepeatedPaymentIdFlow,
+                   public ::testing::WithParamInterface<SpellingCase> {};
+
+TEST_P(IdSpelling, IsAnIncorrectAnswerNeverConfirmedNorReversed) {
+    ProbeClient client(Interface::ConfirmModeOn);
+    client.appliedConfirmMode = Interface::ConfirmModeOn;
+    service.replyRaw(paidReply("4710103925"));
+    service.replyRaw(okReply);
+    ASSERT_TRUE(client.payment(paymentRequest()).success);
+    service.sent.clear();
+
+    const QByteArray id =
+        GetParam().id ? QByteArray(GetParam().id) : '"' + QByteArray(900 * 1024, '7') + '"';
+    service.replyRaw(R"({"error_code":0,"payment_id":)" + id + "}");
+    service.failTransport(2, tr::Tr(QStringLiteral("restTimeout"), QStringLiteral("Нет ответа")));
+    service.replyRaw(okReply);
+    const Interface::RequestResult result = client.payment(paymentRequest());
+
+    EXPECT_EQ(service.trail(base), QStringList{"POST click_pass/payment"});
+    EXPECT_FALSE(result.success);
+    EXPECT_EQ(result.message.id(), QStringLiteral("requestIncorrectAnswer"));
+    EXPECT_TRUE(result.paymentId.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, IdSpelling, ::testing::ValuesIn(spellings), RowName());
+
+// The ids given out are on the till's disk: a replay after a restart, with
+// its confirmation lost, reaches neither a confirmation nor a reversal.
+TEST_F(RepeatedPaymentIdFlow, AReplayAfterARestartIsRefused) {
+    QTemporaryDir journalFolder;
+    ASSERT_TRUE(journalFolder.isValid());
+    {
+        ProbeClient before(Interface::ConfirmModeOn);
+        before.appliedConfirmMode = Interface::ConfirmModeOn;
+        before.openJournal(journalFolder.path());
+        service.replyRaw(paidReply("4710103925"));
+        service.replyRaw(okReply);
+        ASSERT_TRUE(before.payment(paymentRequest()).success);
+    }
+    service.sent.clear();
+    ProbeClient after(Interface::ConfirmModeOn);
+    after.appliedConfirmMode = Interface::ConfirmModeOn;
+    after.openJournal(journalFolder.path());
+    service.replyRaw(paidReply("4710103925"));
+    service.failTransport(2, tr::Tr(QStringLiteral("restTimeout"), QStringLiteral("Нет ответа")));
+    service.replyRaw(okReply);
+    const Interface::RequestResult result = after.payment(paymentRequest());
+    EXPECT_EQ(service.trail(base), QStringList{"POST click_pass/payment"});
+    EXPECT_EQ(result.message.id(), QStringLiteral("requestRepeatedPaymentId"));
 }
 
 TEST(RecentPaymentIdsBound, ForgetsTheOldestFirst) {

@@ -5,15 +5,22 @@
 #include "tillroot.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QString>
 
 #include <gtest/gtest.h>
 
 // A process-wide settings store rooted in a temporary till root, the previous
-// one put back afterwards.
+// one put back afterwards; the plugin finds its journal folder below the root.
 class TillSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(root.isValid()); }
+    void SetUp() override {
+        ASSERT_TRUE(root.isValid());
+        ASSERT_TRUE(QDir().mkpath(root.journalPath()));
+        qputenv("CLICKPASS_TILL_ROOT", QFile::encodeName(root.path()));
+    }
+    void TearDown() override { qunsetenv("CLICKPASS_TILL_ROOT"); }
 
     // Writes the client's settings file below the root; gives its path.
     QString writeSettings(const QByteArray &content, mode_t mode = 0600) {

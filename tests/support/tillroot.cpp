@@ -40,6 +40,10 @@ QString TillRoot::settingsPath() const {
     return filePath(QString::fromLatin1(clickpass::settings::kFilePath).mid(1));
 }
 
+QString TillRoot::journalPath() const {
+    return filePath(QString::fromLatin1(clickpass::settings::kJournalFolder).mid(1));
+}
+
 bool TillRoot::writeSettings(const PluginSettings &settings, mode_t mode) const {
     return writeSettingsText(settings.fileContent(), mode);
 }

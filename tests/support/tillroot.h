@@ -36,6 +36,8 @@ public:
     QString filePath(const QString &relativePath) const;
     // The plugin's settings file, below the root where the till has it.
     QString settingsPath() const;
+    // The plugin's journal folder, below the root where the till has it.
+    QString journalPath() const;
 
     bool writeSettings(const PluginSettings &settings, mode_t mode = 0600) const;
     bool writeSettingsText(const QByteArray &content, mode_t mode = 0600) const;

@@ -1,0 +1,428 @@
+// The payment journal: what a host call leaves on disk when it never returns,
+// what the next call does with it, and how a journal in a bad state is met.
+
+#include "fakerestclient.h"
+#include "filemode.h"
+#include "logcapture.h"
+#include "probeclient.h"
+#include "rowname.h"
+#include "tokenpayment.h"
+
+#include "journalcontent.h"
+#include "paymentprocessingrequest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using clickpass::Interface;
+using Level = Log4Qt::Level;
+
+const QString base = QStringLiteral("http://127.0.0.1:9/api/");
+const QByteArray okReply = R"({"error_code":0})";
+const tr::Tr timeoutText(QStringLiteral("restTimeout"), QStringLiteral("Время ожидания истекло"));
+
+QByteArray paidReply(const char *id) {
+    return QByteArray(R"({"error_code":0,"payment_id":")") + id + R"("})";
+}
+
+PaymentProcessingRequest sale(qint32 sum = 2500) {
+    return tokenPayment(sum, QStringLiteral("880011223344"), QStringLiteral("K-07"));
+}
+
+QByteArray readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool anyLine(const LogCapture &capture, Level::Value level, const QStringList &parts) {
+    const LogLines lines = capture.lines("clickpass");
+    return std::any_of(lines.begin(), lines.end(), [&](const LogLine &line) {
+        return line.first == level &&
+               std::all_of(parts.begin(), parts.end(),
+                           [&](const QString &p) { return line.second.contains(p); });
+    });
+}
+
+// What a power cut at the moment of a request leaves: the journal file as it
+// stands when the request is about to leave.
+// The confirmation step is taken in both modes; with confirmation off it
+// sends nothing and stands for the moment before the host is answered.
+class SnapshotClient : public ProbeClient {
+public:
+    using ProbeClient::ProbeClient;
+    RequestResult sendRequest(Method method, const QString &path,
+                              const QJsonObject &body) const override {
+        if (method == Payment && snapshotAt == Payment)
+            snapshot = readAll(journalFile);
+        return ProbeClient::sendRequest(method, path, body);
+    }
+    RequestResult confirm(const QString &paymentId) const override {
+        if (snapshotAt == Confirm)
+            snapshot = readAll(journalFile);
+        return ProbeClient::confirm(paymentId);
+    }
+    Method snapshotAt = Confirm;
+    QString journalFile;
+    mutable QByteArray snapshot;
+};
+
+class Journal : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
+
+    QString journalFile() const { return folder.filePath(QStringLiteral("journal")); }
+
+    std::unique_ptr<ProbeClient> openClient(int mode = Interface::ConfirmModeOn) {
+        auto client = std::make_unique<ProbeClient>(mode);
+        client->appliedConfirmMode = mode;
+        client->openJournal(folder.path());
+        return client;
+    }
+
+    // Leaves the journal as a power cut at `method` of one payment would.
+    void cutPowerAt(Interface::Method method, int mode) {
+        SnapshotClient client(mode);
+        client.appliedConfirmMode = mode;
+        client.snapshotAt = method;
+        client.journalFile = journalFile();
+        client.openJournal(folder.path());
+        service.replyRaw(paidReply("7007"));
+        service.replyRaw(okReply);
+        ASSERT_TRUE(client.payment(sale()).success);
+        ASSERT_FALSE(client.snapshot.isEmpty());
+        const QByteArray left = client.snapshot;
+        service.sent.clear();
+        service.script.clear();
+        // The process is gone: its journal is the one of the moment of the cut.
+        ASSERT_TRUE(writeFileWithMode(journalFile(), left, 0600));
+    }
+
+    QTemporaryDir folder;
+    FakeService service;
+    LogCapture capture;
+};
+
+struct CutCase {
+    const char *name;
+    int mode;
+    Interface::Method at;
+};
+
+class PowerCut : public Journal, public ::testing::WithParamInterface<CutCase> {};
+
+// The reply with the id reached the till, the host was never answered: the
+// next host call reverses the payment first and says so.
+TEST_P(PowerCut, TheNextCallReversesThePaymentTheHostNeverHeardOf) {
+    cutPowerAt(GetParam().at, GetParam().mode);
+    auto client = openClient(GetParam().mode);
+    service.replyRaw(okReply);
+    service.replyRaw(paidReply("7008"));
+    service.replyRaw(okReply);
+    EXPECT_TRUE(client->payment(sale(900)).success);
+    const QStringList trail = service.trail(base);
+    ASSERT_FALSE(trail.isEmpty());
+    EXPECT_EQ(trail.first(), QStringLiteral("DELETE payment/reversal/77/7007"));
+    EXPECT_EQ(trail.count(QStringLiteral("DELETE payment/reversal/77/7007")), 1);
+    EXPECT_TRUE(anyLine(capture, Level::ERROR_INT, {"7007", "25.00", "K-07", "отменён"}));
+
+    // Settled: a later call sends nothing for it.
+    service.sent.clear();
+    service.script.clear();
+    service.replyRaw(paidReply("7009"));
+    service.replyRaw(okReply);
+    EXPECT_TRUE(client->payment(sale()).success);
+    EXPECT_EQ(service.trail(base).count(QStringLiteral("DELETE payment/reversal/77/7007")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, PowerCut,
+                         ::testing::Values(CutCase{"beforeConfirmation", Interface::ConfirmModeOn,
+                                                   Interface::Confirm},
+                                           CutCase{"afterReplyConfirmationOff",
+                                                   Interface::ConfirmModeOff, Interface::Confirm}),
+                         RowName());
+
+TEST_F(Journal, AnAnsweredPaymentLeavesOnlyItsId) {
+    auto client = openClient(Interface::ConfirmModeOff);
+    service.replyRaw(paidReply("7010"));
+    ASSERT_TRUE(client->payment(sale()).success);
+    // Answered: nothing of it is left to reverse.
+    EXPECT_FALSE(readAll(journalFile()).contains("payment "));
+    EXPECT_TRUE(readAll(journalFile()).contains("id 7010"));
+}
+
+TEST_F(Journal, ARequestNeverAnsweredIsReportedAndNothingIsSent) {
+    cutPowerAt(Interface::Payment, Interface::ConfirmModeOn);
+    auto client = openClient();
+    EXPECT_TRUE(anyLine(capture, Level::ERROR_INT, {"25.00", "K-07", "без ответа"}));
+    service.replyRaw(paidReply("7011"));
+    service.replyRaw(okReply);
+    EXPECT_TRUE(client->payment(sale()).success);
+    EXPECT_EQ(service.trail(base),
+              (QStringList{"POST click_pass/payment", "POST click_pass/confirm"}));
+}
+
+// The order of the writes is what keeps a sale the host holds as paid out
+// of every reversal, in both modes and after any number of restarts.
+TEST_F(Journal, NoSaleReturnedAsSuccessIsEverReversed) {
+    for (const int mode : {Interface::ConfirmModeOn, Interface::ConfirmModeOff}) {
+        {
+            auto client = openClient(mode);
+            service.replyRaw(paidReply(mode == Interface::ConfirmModeOn ? "100" : "200"));
+            service.replyRaw(okReply);
+            ASSERT_TRUE(client->payment(sale()).success);
+        }
+        auto restarted = openClient(mode);
+        service.script.clear();
+        service.sent.clear();
+        PaymentProcessingRequest cancel;
+        cancel.rrn = QStringLiteral("1");
+        service.replyRaw(okReply);
+        restarted->cancel(cancel);
+        EXPECT_EQ(service.trail(base), QStringList{"DELETE payment/reversal/77/1"}) << mode;
+    }
+}
+
+// Confirmation and its reversal both lost: the record stays, and each later
+// host call (one reversal each) tries again until it is settled.
+TEST_F(Journal, AnUnsettledPaymentIsReversedAgainByLaterCalls) {
+    auto client = openClient();
+    service.replyRaw(paidReply("7012"));
+    service.failTransport(2, timeoutText);
+    service.failTransport(2, timeoutText);
+    const Interface::RequestResult lost = client->payment(sale());
+    ASSERT_EQ(lost.message.id(), QStringLiteral("requestPaymentStateUnknown"));
+
+    service.sent.clear();
+    service.failTransport(2, timeoutText);
+    EXPECT_FALSE(client->sendOfdData(QStringLiteral("7012"), QStringLiteral("qr")));
+    EXPECT_EQ(service.trail(base).first(), QStringLiteral("DELETE payment/reversal/77/7012"));
+
+    // A restart in between changes nothing: the record is on disk.
+    client.reset();
+    client = openClient();
+    service.sent.clear();
+    service.replyRaw(okReply);
+    service.replyRaw(okReply);
+    PaymentProcessingRequest other;
+    other.rrn = QStringLiteral("55");
+    EXPECT_TRUE(client->cancel(other).success);
+    EXPECT_EQ(service.trail(base),
+              (QStringList{"DELETE payment/reversal/77/7012", "DELETE payment/reversal/77/55"}));
+    EXPECT_TRUE(anyLine(capture, Level::ERROR_INT, {"7012", "отменён"}));
+
+    service.sent.clear();
+    service.replyRaw(okReply);
+    client->cancel(other);
+    EXPECT_EQ(service.trail(base), QStringList{"DELETE payment/reversal/77/55"});
+}
+
+TEST_F(Journal, OneReversalPerCallAndACashiersCancelSettlesItsRecord) {
+    auto client = openClient();
+    for (const char *id : {"7013", "7014"}) {
+        // The second payment's call tries the first one's reversal first.
+        if (std::string(id) == "7014")
+            service.failTransport(2, timeoutText);
+        service.replyRaw(paidReply(id));
+        service.failTransport(2, timeoutText);
+        service.failTransport(2, timeoutText);
+        client->payment(sale());
+    }
+    ASSERT_TRUE(service.script.empty());
+    service.sent.clear();
+    PaymentProcessingRequest cancel;
+    cancel.rrn = QStringLiteral("7014");
+    service.failTransport(2, timeoutText); // the left reversal of 7013 stays unsettled
+    service.replyRaw(okReply);             // the cashier's cancel of 7014
+    EXPECT_TRUE(client->cancel(cancel).success);
+    EXPECT_EQ(service.trail(base),
+              (QStringList{"DELETE payment/reversal/77/7013", "DELETE payment/reversal/77/7014"}));
+
+    service.sent.clear();
+    service.replyRaw(okReply);
+    service.replyRaw(okReply);
+    cancel.rrn = QStringLiteral("56");
+    client->cancel(cancel);
+    EXPECT_EQ(service.trail(base),
+              (QStringList{"DELETE payment/reversal/77/7013", "DELETE payment/reversal/77/56"}));
+}
+
+TEST_F(Journal, ARefusedReversalIsSettledAndNamedForTheShop) {
+    cutPowerAt(Interface::Confirm, Interface::ConfirmModeOn);
+    auto client = openClient();
+    service.replyRaw(R"({"error_code":-9,"error_note":"Платёж не найден"})");
+    service.replyRaw(okReply);
+    PaymentProcessingRequest cancel;
+    cancel.rrn = QStringLiteral("57");
+    client->cancel(cancel);
+    EXPECT_TRUE(anyLine(capture, Level::ERROR_INT, {"7007", "Платёж не найден"}));
+    service.sent.clear();
+    service.replyRaw(okReply);
+    client->cancel(cancel);
+    EXPECT_EQ(service.trail(base), QStringList{"DELETE payment/reversal/77/57"});
+}
+
+// -- bad states -----------------------------------------------------------
+
+const QByteArray leftRecord =
+    "clickpass-journal 1\n"
+    R"(payment {"cashbox":"K-07","id":"7007","sum":2500,"time":1766000000000})"
+    "\n";
+
+enum class Trust { Kept, NotRead };
+
+struct BadStateCase {
+    const char *name;
+    QByteArray content;
+    mode_t mode;
+    Trust record;
+    bool symlinked = false;
+    bool foreignOwned = false;
+};
+
+QByteArray oversize() {
+    QByteArray bytes = leftRecord;
+    while (bytes.size() <= clickpass::maxJournalFileSize)
+        bytes += "id 1\n";
+    return bytes;
+}
+
+const BadStateCase badStates[] = {
+    {"torn", leftRecord + R"(payment {"cashbox":"K-0)", 0600, Trust::Kept},
+    {"truncated", leftRecord.left(12), 0600, Trust::NotRead},
+    {"oversize", oversize(), 0600, Trust::Kept},
+    {"unparsable", "\x01\x02 not a journal\n", 0600, Trust::NotRead},
+    {"damagedLine", leftRecord + "payment {\"id\":\"x\"}\n", 0600, Trust::Kept},
+    {"groupReadable", leftRecord, 0640, Trust::Kept},
+    {"otherReadable", leftRecord, 0604, Trust::Kept},
+    {"symlinked", leftRecord, 0600, Trust::NotRead, true},
+    {"foreignOwned", leftRecord, 0600, Trust::NotRead, false, true},
+};
+
+class BadJournal : public Journal, public ::testing::WithParamInterface<BadStateCase> {};
+
+TEST_P(BadJournal, IsNeverTrustedBlindly) {
+    const BadStateCase &bad = GetParam();
+    if (bad.foreignOwned && ::geteuid() != 0)
+        GTEST_SKIP() << "giving a file away needs root";
+    QTemporaryDir elsewhere;
+    const QString written =
+        bad.symlinked ? elsewhere.filePath(QStringLiteral("target")) : journalFile();
+    ASSERT_TRUE(writeFileWithMode(written, bad.content, bad.mode));
+    if (bad.symlinked) {
+        ASSERT_EQ(::symlink(QFile::encodeName(written).constData(),
+                            QFile::encodeName(journalFile()).constData()),
+                  0);
+    }
+    if (bad.foreignOwned) {
+        ASSERT_EQ(::chown(QFile::encodeName(written).constData(), 65534, 65534), 0);
+    }
+
+    auto client = openClient();
+    EXPECT_TRUE(anyLine(capture, Level::ERROR_INT, {"Журнал платежей"}));
+
+    if (bad.record == Trust::Kept)
+        service.replyRaw(okReply);
+    service.replyRaw(paidReply("7020"));
+    service.replyRaw(okReply);
+    const Interface::RequestResult paid = client->payment(sale());
+    const QStringList trail = service.trail(base);
+    ASSERT_FALSE(trail.isEmpty());
+    EXPECT_EQ(trail.first() == QStringLiteral("DELETE payment/reversal/77/7007"),
+              bad.record == Trust::Kept)
+        << trail.join(", ").toStdString();
+    // The till goes on selling, with a journal of its own again.
+    EXPECT_EQ(paid.paymentId, QStringLiteral("7020"));
+    struct stat status = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(journalFile()).constData(), &status), 0);
+    EXPECT_TRUE(S_ISREG(status.st_mode));
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(status.st_uid, ::geteuid());
+    if (bad.symlinked) {
+        EXPECT_EQ(readAll(written), bad.content) << "the link's target is never written";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(States, BadJournal, ::testing::ValuesIn(badStates), RowName());
+
+// -- the folder and the lock ------------------------------------------------
+
+TEST_F(Journal, ASecondProcessRunsWithoutTheJournalAndSaysSo) {
+    auto holder = openClient();
+    auto second = openClient();
+    EXPECT_TRUE(anyLine(capture, Level::WARN_INT, {folder.path(), "другим процессом"}));
+    // The second one's payment in an unknown state leaves nothing on disk.
+    service.replyRaw(paidReply("7030"));
+    service.failTransport(2, timeoutText);
+    service.failTransport(2, timeoutText);
+    second->payment(sale());
+    EXPECT_FALSE(readAll(journalFile()).contains("7030"));
+
+    capture.clear();
+    auto third = openClient();
+    EXPECT_FALSE(anyLine(capture, Level::WARN_INT, {folder.path()})) << "one warning per process";
+}
+
+TEST_F(Journal, ATillWithoutAUsableFolderSellsAsBefore) {
+    QTemporaryDir other;
+    const QString link = folder.filePath(QStringLiteral("linked"));
+    ASSERT_EQ(
+        ::symlink(QFile::encodeName(other.path()).constData(), QFile::encodeName(link).constData()),
+        0);
+    ProbeClient client;
+    client.appliedConfirmMode = Interface::ConfirmModeOn;
+    client.openJournal(link);
+    EXPECT_TRUE(anyLine(capture, Level::WARN_INT, {link, "без него"}));
+    service.replyRaw(paidReply("7040"));
+    service.replyRaw(okReply);
+    EXPECT_TRUE(client.payment(sale()).success);
+    EXPECT_EQ(service.trail(base),
+              (QStringList{"POST click_pass/payment", "POST click_pass/confirm"}));
+    EXPECT_TRUE(QDir(other.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(Journal, AMissingFolderIsMadePrivate) {
+    const QString made = folder.filePath(QStringLiteral("journal-folder"));
+    ProbeClient client;
+    client.openJournal(made);
+    struct stat status = {};
+    ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+}
+
+// -- the file's bounds --------------------------------------------------------
+
+TEST(JournalContent, KeepsTheMostRecentWithinItsBounds) {
+    clickpass::JournalContent content;
+    for (int i = 0; i < clickpass::maxJournalPaymentIds + 10; ++i)
+        content.paymentIds << QString::number(Q_INT64_C(9223372036854775807) - i);
+    for (int i = 0; i < clickpass::maxJournalRecords + 3; ++i) {
+        clickpass::JournalRecord record;
+        record.paymentId = QString::number(Q_INT64_C(9223372036854775807) - i);
+        record.sum = -2147483647 - 1;
+        record.cashboxCode = QString(300, QChar(0x1));
+        record.timeMs = Q_INT64_C(4102444800000);
+        content.records.push_back(record);
+    }
+    const QByteArray bytes = clickpass::encodeJournal(content);
+    EXPECT_LT(bytes.size(), 128 * 1024) << "the largest file the README states";
+    const clickpass::DecodedJournal decoded = clickpass::decodeJournal(bytes);
+    EXPECT_EQ(decoded.unreadableLines, 0);
+    ASSERT_EQ(decoded.content.paymentIds.size(), clickpass::maxJournalPaymentIds);
+    EXPECT_EQ(decoded.content.paymentIds.last(), content.paymentIds.last());
+    ASSERT_EQ(decoded.content.records.size(), std::size_t(clickpass::maxJournalRecords));
+    EXPECT_EQ(decoded.content.records.back().paymentId, content.records.back().paymentId);
+    EXPECT_EQ(decoded.content.records.back().sum, content.records.back().sum);
+}
+
+} // namespace
