@@ -4,7 +4,8 @@
 // the request or its reply ("delay") to widen the windows at the service.
 // Afterwards no sale that no host call returned as success may hold a charge,
 // except, with confirmation off, one whose reply never reached the plugin: no
-// id was ever known to it.
+// id was ever known to it. A kill after the plugin's answer was made (its
+// journal record cleared) and before the host printed it is counted apart.
 
 #include "e2e.h"
 #include "openconnection.h"
