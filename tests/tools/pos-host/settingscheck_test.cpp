@@ -1,3 +1,4 @@
+#include "clickpasssettings.h"
 #include "config.h"
 #include "jsonoutput.h"
 #include "rowname.h"
@@ -40,6 +41,12 @@ public:
     }
 
     SettingsCheck check() const { return checkSettings(readSettingsFile(path())); }
+    // As pos-host config makes it: the settings and the journal's folder.
+    SettingsCheck configCheck() const {
+        SettingsCheck check = this->check();
+        addJournalCheck(check, checkJournalFolder(path()));
+        return check;
+    }
 };
 
 QSet<QString> kinds(const SettingsCheck &check) {
@@ -368,7 +375,8 @@ TEST(SettingsReport, TextShowsEachSettingItsSourceAndTheWarnings) {
     CheckedRoot root;
     root.write("[Main]\nurl=https://pay.example/\ntimeout=ten\nmerchantUserId=1001\n");
 
-    const QString text = settingsText(root.check());
+    ASSERT_TRUE(QDir().mkpath(root.journalPath()));
+    const QString text = settingsText(root.configCheck());
 
     EXPECT_TRUE(text.startsWith("Settings file: " + root.settingsPath() +
                                 "\n  regular file, mode 0600\n\n"))
@@ -467,8 +475,74 @@ TEST(SettingsReport, TextSaysWhenAllIsWell) {
     CheckedRoot root;
     root.write(kGoodFile);
 
+    ASSERT_TRUE(QDir().mkpath(root.journalPath()));
+    const QString text = settingsText(root.configCheck());
+    EXPECT_TRUE(text.contains("\n  paymentProvider  file     12\n\n")) << text.toStdString();
     EXPECT_TRUE(
-        settingsText(root.check()).endsWith("\n  paymentProvider  file     12\n\nNo warnings.\n"));
+        text.endsWith("\nPayment journal: " + root.journalPath() + "\n  usable\n\nNo warnings.\n"))
+        << text.toStdString();
 }
+
+// What the plugin would meet in the journal's folder, for the host's user.
+struct JournalFolderCase {
+    const char *name;
+    const char *state;
+    const char *warning; // kind, empty when none
+};
+
+const JournalFolderCase journalFolders[] = {
+    {"private", "private", ""},
+    {"missingWithAWritableParent", "missing", ""},
+    {"missingWithoutItsParent", "noParent", "journalUnusable"},
+    {"symlinked", "symlink", "journalUnusable"},
+    {"aFile", "file", "journalUnusable"},
+    {"writableByOthers", "othersWrite", "journalUnusable"},
+    {"journalOpenToOthers", "journalOpen", "journalFile"},
+};
+
+class JournalFolderCheck : public ::testing::TestWithParam<JournalFolderCase> {};
+
+TEST_P(JournalFolderCheck, WarnsWhereThePluginWouldGoWithoutIt) {
+    CheckedRoot root;
+    const QString state = GetParam().state;
+    const QByteArray folder = QFile::encodeName(root.journalPath());
+    if (state != "noParent") {
+        root.write(kGoodFile);
+    }
+    if (state == "private" || state == "othersWrite" || state == "journalOpen") {
+        ASSERT_EQ(::mkdir(folder.constData(), state == "othersWrite" ? 0777 : 0700), 0);
+    }
+    if (state == "othersWrite") {
+        ASSERT_EQ(::chmod(folder.constData(), 0777), 0);
+    }
+    if (state == "journalOpen") {
+        ASSERT_FALSE(
+            root.writeFile(QString::fromLatin1(clickpass::settings::kJournalFolder).mid(1) +
+                               "/journal",
+                           "clickpass-journal 1\n", 0644)
+                .isEmpty());
+    }
+    if (state == "symlink") {
+        ASSERT_EQ(::symlink(QFile::encodeName(root.path()).constData(), folder.constData()), 0);
+    }
+    if (state == "file") {
+        ASSERT_FALSE(
+            root.writeFile(QString::fromLatin1(clickpass::settings::kJournalFolder).mid(1), "x")
+                .isEmpty());
+    }
+
+    const SettingsCheck check = root.configCheck();
+    const QSet<QString> found = kinds(check);
+    const QString expected = GetParam().warning;
+    EXPECT_EQ(found.contains("journalUnusable"), expected == "journalUnusable")
+        << allWarnings(check).toStdString();
+    EXPECT_EQ(found.contains("journalFile"), expected == "journalFile")
+        << allWarnings(check).toStdString();
+    EXPECT_EQ(settingsJson(check).value("journal").toObject().value("usable").toBool(),
+              expected != "journalUnusable");
+}
+
+INSTANTIATE_TEST_SUITE_P(States, JournalFolderCheck, ::testing::ValuesIn(journalFolders),
+                         RowName());
 
 } // namespace

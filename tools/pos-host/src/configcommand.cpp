@@ -13,7 +13,8 @@ int runConfig(const CommandLine &commandLine) {
         writeLine("pos-host: --root is not a directory\n", stderr);
         return ExitUsage;
     }
-    const SettingsCheck check = checkSettings(readSettingsFile(commandLine.rootDirectory));
+    SettingsCheck check = checkSettings(readSettingsFile(commandLine.rootDirectory));
+    addJournalCheck(check, checkJournalFolder(commandLine.rootDirectory));
     writeLine(commandLine.json ? toJsonLine(settingsJson(check)) : settingsText(check).toUtf8());
     // Warnings exit as a failed operation does.
     return check.warnings.isEmpty() ? ExitSuccess : ExitPluginFailure;

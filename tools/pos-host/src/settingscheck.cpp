@@ -242,4 +242,17 @@ SettingsCheck checkSettings(const SettingsFile &file) {
     return Checker(file).run();
 }
 
+void addJournalCheck(SettingsCheck &check, const JournalFolder &journal) {
+    check.journal = journal;
+    if (!journal.problem.isEmpty())
+        check.warnings.append(
+            {"journalUnusable", "payment journal folder " + journal.path + " " + journal.problem +
+                                    ": the plugin takes payments without its journal, so a "
+                                    "payment cut off by a crash is not reversed"});
+    else if (!journal.fileProblem.isEmpty())
+        check.warnings.append({"journalFile", "payment journal folder " + journal.path + ": " +
+                                                  journal.fileProblem +
+                                                  "; the plugin sets it aside at its next start"});
+}
+
 } // namespace poshost

@@ -69,7 +69,11 @@ QString settingsText(const SettingsCheck &check) {
                      .arg(setting.key, -17)
                      .arg(sourceText(setting), -9)
                      .arg(valueText(setting));
-    lines << "";
+    lines << ""
+          << "Payment journal: " + check.journal.path
+          << "  " + (check.journal.problem.isEmpty() ? QString("usable")
+                                                     : "not usable: " + check.journal.problem)
+          << "";
     if (check.warnings.isEmpty()) {
         lines << "No warnings.";
     } else {
@@ -101,8 +105,14 @@ QJsonObject settingsJson(const SettingsCheck &check) {
     QJsonArray warnings;
     for (const SettingsWarning &warning : check.warnings)
         warnings.append(QJsonObject{{"kind", warning.kind}, {"text", warning.text}});
+    const JournalFolder &journal = check.journal;
+    const QJsonObject journalObject{
+        {"path", journal.path},
+        {"usable", journal.problem.isEmpty()},
+        {"problem", journal.problem.isEmpty() ? QJsonValue() : QJsonValue(journal.problem)}};
     return QJsonObject{{"file", fileObject},
                        {"settings", settings},
+                       {"journal", journalObject},
                        {"warnings", warnings},
                        {"ok", check.warnings.isEmpty()}};
 }

@@ -1,0 +1,67 @@
+#include "journalfolder.h"
+
+#include "clickpasssettings.h"
+#include "configparser/rootedpath.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace poshost {
+
+namespace {
+
+// The plugin makes a missing folder itself when this user may write its parent.
+QString missingFolderProblem(const QString &path) {
+    const QByteArray parent = QFile::encodeName(QFileInfo(path).path());
+    if (::access(parent.constData(), W_OK | X_OK) == 0)
+        return QString();
+    return "does not exist, and this user cannot make it (create it as the README's install "
+           "steps do)";
+}
+
+QString journalFileProblem(const QString &folder) {
+    const QByteArray path = QFile::encodeName(folder + "/journal");
+    struct stat status = {};
+    if (::lstat(path.constData(), &status) != 0)
+        return QString();
+    if (!S_ISREG(status.st_mode))
+        return "its journal is not a regular file";
+    if (status.st_uid != ::geteuid())
+        return "its journal belongs to another user";
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return "its journal is open to other users";
+    return QString();
+}
+
+} // namespace
+
+JournalFolder checkJournalFolder(const QString &rootDirectory) {
+    JournalFolder folder;
+    folder.path = config::pathBelowRoot(rootDirectory,
+                                        QString::fromLatin1(clickpass::settings::kJournalFolder));
+    const QByteArray path = QFile::encodeName(folder.path);
+    struct stat status = {};
+    if (::lstat(path.constData(), &status) != 0) {
+        folder.problem = errno == ENOENT ? missingFolderProblem(folder.path)
+                                         : QString::fromLocal8Bit(std::strerror(errno));
+    } else if (S_ISLNK(status.st_mode)) {
+        folder.problem = "is a symbolic link";
+    } else if (!S_ISDIR(status.st_mode)) {
+        folder.problem = "is not a folder";
+    } else if (status.st_uid != ::geteuid()) {
+        folder.problem = "belongs to another user than the host's";
+    } else if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        folder.problem = "other users may write to it";
+    } else {
+        folder.fileProblem = journalFileProblem(folder.path);
+    }
+    return folder;
+}
+
+} // namespace poshost
