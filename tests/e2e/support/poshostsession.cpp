@@ -90,14 +90,20 @@ std::optional<int> PosHostSession::finish(int timeoutMs) {
     return code;
 }
 
-void PosHostSession::kill() {
+QByteArrayList PosHostSession::kill() {
     if (!process)
-        return;
+        return {};
     if (process->state() != QProcess::NotRunning) {
         process->kill();
         process->waitForFinished(5000);
     }
+    QByteArrayList unread;
+    for (const QByteArray &line : process->readAllStandardOutput().split('\n')) {
+        if (!line.trimmed().isEmpty())
+            unread << line.trimmed();
+    }
     process.reset();
+    return unread;
 }
 
 QByteArray PosHostSession::standardError() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QJsonObject>
 #include <QProcess>
 #include <QString>
@@ -41,7 +42,9 @@ public:
     // Closes standard input and waits for the exit; its code, or nothing on a
     // crash or timeout (then the process is killed).
     std::optional<int> finish(int timeoutMs = 60000);
-    void kill();
+    // Kills it with SIGKILL, as a power cut would; gives back the reply lines
+    // it had printed that were not read yet.
+    QByteArrayList kill();
 
     QByteArray standardError() const;
 

@@ -124,7 +124,7 @@ TEST(SandboxProgram, StopsOnSigint) {
 TEST(SandboxProgram, HelpNamesEveryFaultAndWhenItApplies) {
     const Finished help = runToEnd({"--help"});
     EXPECT_EQ(help.exitCode, 0);
-    for (const char *fault : {"hang", "drop", "garbage", "empty", "http500", "refuse"}) {
+    for (const char *fault : {"hang", "drop", "garbage", "empty", "http500", "refuse", "delay"}) {
         EXPECT_TRUE(QRegularExpression(QStringLiteral("\\n  %1\\s.*before or after\\n").arg(fault))
                         .match(help.out)
                         .hasMatch())

@@ -84,7 +84,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadOrder{"unknownRepeatReply",
                  R"({"request":"payment","fault":"repeat_id","reply":"maybe"})", "\"reply\""},
         BadOrder{"replyOfARefuse", R"({"request":"payment","fault":"refuse","reply":"refusal"})",
-                 "\"reply\""}),
+                 "\"reply\""},
+        BadOrder{"msOfADrop", R"({"request":"payment","fault":"drop","ms":100})", "\"ms\""},
+        BadOrder{"zeroMs", R"({"request":"payment","fault":"delay","ms":0})", "\"ms\""},
+        BadOrder{"msPastTheHangLimit", R"({"request":"payment","fault":"delay","ms":120001})",
+                 "\"ms\""},
+        BadOrder{"textMs", R"({"request":"payment","fault":"delay","ms":"100"})", "\"ms\""}),
     RowName());
 
 TEST_F(FaultOrderFixture, TheAnswerShowsTheOrderWithItsDefaults) {
@@ -109,6 +114,13 @@ TEST_F(FaultOrderFixture, TheAnswerShowsTheOrderWithItsDefaults) {
                                           {"reply", "success"},
                                           {"payment_id", latest}}))
         << repeat.body;
+    const HttpOutcome delay = control("POST", "fault", R"({"request":"payment","fault":"delay"})");
+    EXPECT_EQ(delay.json(), (QJsonObject{{"request", "payment"},
+                                         {"fault", "delay"},
+                                         {"count", 1},
+                                         {"when", "before"},
+                                         {"ms", 1000}}))
+        << delay.body;
 }
 
 struct FormerName {

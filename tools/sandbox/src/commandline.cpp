@@ -211,6 +211,8 @@ std::string helpText() {
             "    A refusal takes \"status\" (200-599, default 200), \"code\" (a number, text or\n"
             "    boolean; default -90) and \"note\"; \"refuse\" after takes \"with_id\": true,\n"
             "    \"repeat_id\" takes \"reply\": \"success|refusal\" (default success).\n"
+            "    \"delay\" takes \"ms\" (1-120000, default 1000); before, the service acts\n"
+            "    when the hold ends, even for a client that left.\n"
             "  DELETE /_sandbox/fault   forget the orders not used up; the reply lists them\n\n"
             "Requests (REQUEST, or any):\n";
     for (const RequestKindDescription &kind : allRequestKinds()) {

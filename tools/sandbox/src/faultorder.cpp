@@ -11,12 +11,14 @@ namespace sandbox {
 namespace {
 
 constexpr int maxCount = 1000000;
+// The hang limit: no request is held longer than a hung one.
+constexpr int maxDelayMs = 120000;
 constexpr int lowestRefusalStatus = 200;
 constexpr int highestRefusalStatus = 599;
 
 const QStringList &knownMembers() {
-    static const QStringList members{"request", "fault", "count",   "when", "status",
-                                     "code",    "note",  "with_id", "reply"};
+    static const QStringList members{"request", "fault", "count",   "when",  "status",
+                                     "code",    "note",  "with_id", "reply", "ms"};
     return members;
 }
 
@@ -127,6 +129,22 @@ bool readRefusal(const QJsonObject &object, FaultOrder &order, QString &error) {
     return true;
 }
 
+bool readDelay(const QJsonObject &object, FaultOrder &order, QString &error) {
+    if (!object.contains(QStringLiteral("ms")))
+        return true;
+    if (order.fault != FaultKind::Delay) {
+        error = QStringLiteral("\"ms\" is for \"delay\" only");
+        return false;
+    }
+    const auto ms = integerMember(object, QStringLiteral("ms"));
+    if (!ms || *ms < 1 || *ms > maxDelayMs) {
+        error = QStringLiteral("\"ms\" must be a whole number from 1 to %1").arg(maxDelayMs);
+        return false;
+    }
+    order.delay = std::chrono::milliseconds(*ms);
+    return true;
+}
+
 QString paymentRequestNames() {
     QStringList names;
     for (const auto &kind : allRequestKinds()) {
@@ -218,7 +236,7 @@ std::optional<FaultOrder> parseFaultOrder(const QJsonObject &object, QString &er
     if (!readCountAndTime(object, order, error) || !isAllowed(*described, order, error))
         return std::nullopt;
     if (!readRepeatReply(object, order, error) || !readRefusal(object, order, error) ||
-        !readWithId(object, order, error))
+        !readWithId(object, order, error) || !readDelay(object, order, error))
         return std::nullopt;
     return order;
 }
@@ -242,6 +260,8 @@ QJsonObject faultOrderJson(const FaultOrder &order) {
                      order.refusal ? QStringLiteral("refusal") : QStringLiteral("success"));
         taken.insert(QStringLiteral("payment_id"), QString::number(order.repeatedId));
     }
+    if (order.fault == FaultKind::Delay)
+        taken.insert(QStringLiteral("ms"), static_cast<qint64>(order.delay.count()));
     return taken;
 }
 

@@ -6,12 +6,13 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
 namespace sandbox {
 
-enum class FaultKind { Hang, Drop, Garbage, Empty, Http500, Refuse, RepeatId };
+enum class FaultKind { Hang, Drop, Garbage, Empty, Http500, Refuse, RepeatId, Delay };
 
 // Before: the request is not carried out. After: it is, and its reply is replaced.
 enum class FaultTime { Before, After };
@@ -40,10 +41,13 @@ struct FaultOrder {
     // For "repeat_id": the latest payment when the order was given, which stays
     // the latest, as the order catches the next payment request.
     std::uint64_t repeatedId = 0;
+    // For "delay": how long the request (before) or its reply (after) is held.
+    std::chrono::milliseconds delay{1000};
 };
 
 // Reads {"request":…,"fault":…,"count":N,"when":…} and the members that shape a
-// refusal ("status", "code", "note", "with_id") or a repeated id ("reply").
+// refusal ("status", "code", "note", "with_id"), a repeated id ("reply") or a
+// delay ("ms").
 // Count defaults to 1, when to "before"; a member unknown or given to a fault
 // that does not take it is an error.
 std::optional<FaultOrder> parseFaultOrder(const QJsonObject &object, QString &error);

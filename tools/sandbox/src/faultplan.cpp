@@ -18,6 +18,10 @@ const std::vector<FaultDescription> &allFaults() {
          true, std::nullopt},
         {FaultKind::RepeatId, "repeat_id",
          "makes no payment and answers with the latest payment's id", false, RequestKind::Payment},
+        {FaultKind::Delay, "delay",
+         "holds the request before the service acts, or its reply after, for \"ms\" "
+         "milliseconds or until the client leaves",
+         true, std::nullopt},
     };
     return table;
 }

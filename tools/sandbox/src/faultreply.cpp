@@ -23,6 +23,8 @@ HttpResponse faultResponse(const FaultOrder &order, const QJsonValue &paymentId)
         response.body = "<html><body>502 gateway trouble</body></html>";
         break;
     case FaultKind::Empty:
+    // The service holds a delayed request itself: no reply of its own.
+    case FaultKind::Delay:
         break;
     case FaultKind::Http500:
         response.status = 500;

@@ -67,11 +67,26 @@ bool sendAll(int fd, int wakeFd, Clock::time_point deadline, const std::string &
     return true;
 }
 
+enum class Hold { TimeUp, ClientLeft, Stopped };
+
 // Waits until the peer closes, sending nothing; whatever it sends is discarded.
-void holdUntilPeerCloses(int fd, int wakeFd, Clock::time_point deadline) {
-    std::string discarded;
-    while (receiveSome(fd, wakeFd, deadline, discarded))
-        discarded.clear();
+Hold holdUntilPeerCloses(int fd, int wakeFd, Clock::time_point deadline) {
+    for (;;) {
+        switch (waitFor(fd, POLLIN, wakeFd, deadline)) {
+        case Wait::TimedOut:
+            return Hold::TimeUp;
+        case Wait::Woken:
+            return Hold::Stopped;
+        case Wait::Failed:
+            return Hold::ClientLeft;
+        case Wait::Ready:
+            break;
+        }
+        char discarded[4096];
+        const ssize_t got = recv(fd, discarded, sizeof discarded, 0);
+        if (got == 0 || (got < 0 && errno != EINTR))
+            return Hold::ClientLeft;
+    }
 }
 
 void sendAndClose(int fd, int wakeFd, const HttpResponse &response) {
@@ -138,7 +153,18 @@ bool readRequest(int fd, int wakeFd, const HttpLimits &limits, HttpRequest &requ
     return true;
 }
 
-void deliver(int fd, int wakeFd, const HttpLimits &limits, const HttpResponse &response) {
+// A delayed reply waits first, and may be followed by another delay; the
+// server's stop ends the wait and the reply with it.
+void deliver(int fd, int wakeFd, const HttpLimits &limits, HttpResponse response) {
+    while (response.delay.count() > 0) {
+        const Hold held = holdUntilPeerCloses(fd, wakeFd, Clock::now() + response.delay);
+        if (held == Hold::Stopped)
+            return;
+        const bool clientLeft = held == Hold::ClientLeft;
+        response = response.afterDelay(clientLeft);
+        if (clientLeft)
+            return;
+    }
     switch (response.delivery) {
     case HttpResponse::Delivery::Send:
         sendAndClose(fd, wakeFd, response);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +27,11 @@ struct HttpResponse {
     int status = 200;
     std::string contentType = "application/json; charset=utf-8";
     std::string body;
+    // When set, the connection first waits this long, less if the client leaves
+    // or the server stops, and then answers with what afterDelay (which a delay
+    // needs) gives, told whether the client left; a client that left gets nothing.
+    std::chrono::milliseconds delay{0};
+    std::function<HttpResponse(bool clientLeft)> afterDelay;
 
     static HttpResponse dropped();
     static HttpResponse hung();

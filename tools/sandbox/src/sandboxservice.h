@@ -1,7 +1,9 @@
 #pragma once
 
+#include "faultorder.h"
 #include "httpmessage.h"
 #include "requestlog.h"
+#include "router.h"
 #include "sandboxstate.h"
 #include "servicesettings.h"
 
@@ -32,7 +34,15 @@ public:
     const ServiceSettings &settings() const { return serviceSettings; }
 
 private:
+    using Work = std::function<Handled(std::int64_t nowMs)>;
+
+    // Does the work under the lock and records the request with its outcome.
+    HttpResponse recorded(const HttpRequest &request, const Work &work);
     Handled serve(const HttpRequest &request, std::int64_t nowMs);
+    // The service's part, once any delay before it is over.
+    Handled act(const Route &route, const HttpRequest &request, std::int64_t nowMs);
+    Handled delayedRequest(const FaultOrder &order, const Route &route, const HttpRequest &request);
+    void delayReply(const FaultOrder &order, const HttpRequest &request, Handled &handled);
 
     const ServiceSettings serviceSettings;
     const Clock nowMs;
