@@ -257,9 +257,9 @@ protected:
     }
 
     // Confirmed payments that no host call returned as success.
-    QStringList chargesWithoutASale() const {
+    QStringList chargesWithoutASale(const QJsonArray &payments) const {
         QStringList charged;
-        for (const QJsonValue &entry : sandbox.payments()) {
+        for (const QJsonValue &entry : payments) {
             const QJsonObject payment = entry.toObject();
             if (payment.value("state").toString() == "confirmed" &&
                 !toldSuccess.contains(payment.value("id").toString()))
@@ -273,7 +273,9 @@ protected:
         QStringList missing;
         for (const QString &id : toldSuccess) {
             const auto payment = sandbox.payment(id);
-            if (!payment || payment->value("state").toString() != "confirmed")
+            if (!payment && !sandbox.readFailure().isEmpty())
+                missing << id + " unread: " + sandbox.readFailure();
+            else if (!payment || payment->value("state").toString() != "confirmed")
                 missing << id + " " + payment.value_or(QJsonObject()).value("state").toString();
         }
         return missing;
@@ -307,9 +309,12 @@ TEST_P(Crash, NoSaleLeftChargedThatTheHostWasNeverToldOf) {
         EXPECT_EQ(session.finish(), 0) << session.standardError().constData();
     }
 
+    const auto payments = sandbox.payments();
+    ASSERT_TRUE(payments) << "the ledger could not be read, so no charge is counted: "
+                          << qPrintable(sandbox.readFailure());
     QStringList charged;
     int lostWithTheHost = 0;
-    for (const QString &id : chargesWithoutASale()) {
+    for (const QString &id : chargesWithoutASale(*payments)) {
         if (answeredByThePluginOnly.contains(id))
             ++lostWithTheHost;
         else

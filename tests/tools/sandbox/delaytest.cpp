@@ -95,7 +95,7 @@ TEST_P(DelayedPayment, ClientThatStaysGetsTheServicesReplyAtTheEnd) {
     addDelay(GetParam().when, 100);
     const HttpOutcome reply = pay("7.00", "held-token");
     ASSERT_EQ(reply.code, CURLE_OK);
-    EXPECT_EQ(errorCode(reply), 0) << reply.body;
+    EXPECT_EQ(errorCodeOf(reply), 0) << reply.body;
     EXPECT_EQ(idOf(reply).toStdString(), madeId);
     EXPECT_EQ(paymentCount(), 1);
     const std::vector<std::string> logged = paymentOutcomes();
