@@ -10,7 +10,9 @@
 #include "secretscan.h"
 #include "till.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
@@ -23,6 +25,7 @@ using namespace reliability;
 namespace {
 
 constexpr int defaultPayments = 10000;
+const QString memoryFolder = QStringLiteral("/dev/shm");
 constexpr int memoryBaselineAt = 1000;
 constexpr int cancelEvery = 100;
 constexpr qint64 allowedGrowthKiB = 2048;
@@ -44,7 +47,12 @@ TEST(Soak, TenThousandPaymentsInOneSessionKeepTheLedgerAndTheMemory) {
     options.extraArguments = QStringList{"--confirm-window", "86400"};
     e2e::SandboxProcess sandbox;
     ASSERT_TRUE(sandbox.start(options)) << qPrintable(sandbox.error());
-    TillRoot root;
+    // The till root in memory where there is one: every payment's journal
+    // writes run in full, only their syncs cost nothing, so that the day is
+    // about memory and agreement; bench_payment_journal measures the disk.
+    const bool inMemory = QFileInfo(memoryFolder).isDir() && QFileInfo(memoryFolder).isWritable();
+    TillRoot root(inMemory ? memoryFolder : QDir::tempPath());
+    ASSERT_TRUE(root.isValid());
     ASSERT_TRUE(root.writeSettings(sandbox.pluginSettings(true)));
     e2e::PosHostSession session;
     ASSERT_TRUE(session.start(root.path(), {"--log-level", "debug"}))
@@ -94,7 +102,9 @@ TEST(Soak, TenThousandPaymentsInOneSessionKeepTheLedgerAndTheMemory) {
         secretsIn(log + till.replies() + sandbox.standardOutput() + sandbox.standardError(),
                   {options.secretKey, till.tokens()});
 
-    std::cout << "soak: " << payments << " payments run"
+    std::cout << "soak: till root in " << qPrintable(inMemory ? memoryFolder : QDir::tempPath())
+              << "\n"
+              << "soak: " << payments << " payments run"
               << (payments == defaultPayments ? "" : " (CLICKPASS_SOAK_PAYMENTS)") << ", "
               << till.record().paid.size() << " paid, " << cancels << " cancels, "
               << till.record().delivered.size() << " fiscal deliveries in " << seconds

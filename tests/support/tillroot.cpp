@@ -31,6 +31,9 @@ QByteArray PluginSettings::fileContent() const {
     return out;
 }
 
+TillRoot::TillRoot(const QString &parent)
+    : directory(parent + QStringLiteral("/till-XXXXXX")) {}
+
 QString TillRoot::filePath(const QString &relativePath) const {
     return QDir::cleanPath(directory.filePath(relativePath));
 }

@@ -28,6 +28,9 @@ struct PluginSettings {
 class TillRoot {
 public:
     TillRoot() = default;
+    // A root made inside PARENT (e.g. a memory-backed folder) rather than the
+    // system's temporary folder.
+    explicit TillRoot(const QString &parent);
     TillRoot(const TillRoot &) = delete;
     TillRoot &operator=(const TillRoot &) = delete;
 
