@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 #include <sys/stat.h>
@@ -320,9 +322,10 @@ TEST_P(BadJournal, IsNeverTrustedBlindly) {
                             QFile::encodeName(journalFile()).constData()),
                   0);
     }
-    if (bad.foreignOwned) {
-        ASSERT_EQ(::chown(QFile::encodeName(written).constData(), 65534, 65534), 0);
-    }
+    // A user namespace that maps root alone (the emulated architectures' runs)
+    // has no other user to give the file to.
+    if (bad.foreignOwned && ::chown(QFile::encodeName(written).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "no other user to give the file to here: " << std::strerror(errno);
 
     auto client = openClient();
     EXPECT_TRUE(anyLine(capture, Level::ERROR_INT, {"Журнал платежей"}));
