@@ -263,12 +263,15 @@ foreach(binary ${binaries_to_judge})
     string(REGEX MATCH "\\(FLAGS\\)[^\n]* BIND_NOW|\\(FLAGS_1\\)[^\n]* NOW" bind_now "${elf}")
     judge(BIND_NOW bind_now)
     # A library that calls nothing of the C library has no function the
-    # protector guards (libnolvotr).
+    # protector guards (libnolvotr); the glue any shared object may import
+    # does not count: unloading (__cxa_finalize) and, on arm64, the CPU
+    # feature probe of the out-of-line atomics (__getauxval).
     string(FIND "${elf}" " UND __stack_chk_fail" guarded)
-    string(REGEX MATCH "\\(NEEDED\\)[^\n]*\\[libc\\.so" uses_libc "${elf}")
+    string(REGEX MATCHALL " UND [A-Za-z_0-9]+@GLIBC_" libc_imports "${elf}")
+    list(FILTER libc_imports EXCLUDE REGEX " UND (__cxa_finalize|__getauxval)@")
     if(guarded GREATER -1)
         set(stack_protector ON)
-    elseif(NOT uses_libc)
+    elseif(NOT libc_imports)
         set(stack_protector "none needed")
     else()
         set(stack_protector OFF)
