@@ -19,6 +19,9 @@ inline constexpr const char *kFilePath = "/tillstore/cash/paysystems/clickpass/c
 // The plugin's payment journal, beside the settings file; the host's user
 // owns it and alone may read it.
 inline constexpr const char *kJournalFolder = "/tillstore/cash/paysystems/clickpass/journal";
+// A development host that keeps the till's paths below a folder of its own
+// names that folder to the plugin here; a till leaves it unset.
+inline constexpr const char *kTillRootVariable = "CLICKPASS_TILL_ROOT";
 inline constexpr const char *kStoreName = "ClickPass";
 inline constexpr const char *kSection = "Main";
 

@@ -6,7 +6,7 @@ namespace clickpass {
 
 // Where a till path is on this machine's disk. A substitute host that keeps
 // the till's tree below another directory (pos-host --root) names that
-// directory in CLICKPASS_TILL_ROOT; the path is then below it, where that
+// directory in settings::kTillRootVariable; the path is then below it, where that
 // host's settings store reads the settings.
 QString tillPathOnDisk(const QString &tillPath);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clickpasssettings.h"
 #include "config.h"
 #include "scopedsettingsstore.h"
 #include "tillroot.h"
@@ -18,9 +19,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(root.isValid());
         ASSERT_TRUE(QDir().mkpath(root.journalPath()));
-        qputenv("CLICKPASS_TILL_ROOT", QFile::encodeName(root.path()));
+        qputenv(clickpass::settings::kTillRootVariable, QFile::encodeName(root.path()));
     }
-    void TearDown() override { qunsetenv("CLICKPASS_TILL_ROOT"); }
+    void TearDown() override { qunsetenv(clickpass::settings::kTillRootVariable); }
 
     // Writes the client's settings file below the root; gives its path.
     QString writeSettings(const QByteArray &content, mode_t mode = 0600) {
