@@ -37,7 +37,10 @@ class Fault:
         self.lines = []
 
     def __call__(self, path, line, text):
-        self.lines.append("%s:%d: %s" % (path, line, text))
+        self.lines.append((path, line, text))
+
+    def report(self):
+        return ["%s:%d: %s" % fault for fault in sorted(self.lines)]
 
 
 def heading_anchors(text):
@@ -80,8 +83,12 @@ class Options:
         if program == "pos-host":
             named = [self.commands[w] for w in words if w in self.commands]
             texts += named or list(self.commands.values())
-        pattern = re.compile(r"(?<![\w-])%s(?![\w-])" % re.escape(option))
-        return any(pattern.search(text) for text in texts)
+        return any(mentions(text, option) for text in texts)
+
+
+def mentions(text, option):
+    """Whether text names the option whole: --root is not --root-only."""
+    return re.search(r"(?<![\w-])%s(?![\w-])" % re.escape(option), text) is not None
 
 
 def command_words(text):
@@ -127,7 +134,7 @@ class Checker:
                 self.fault(page, line, "scripts/%s is not executable" % name)
             for word in command_words(text[match.end():]):
                 option = option_of(word)
-                if option and option not in self.script_text(name):
+                if option and not mentions(self.script_text(name), option):
                     self.fault(page, line, "scripts/%s takes no option %s" % (name, option))
         for match in PROGRAM.finditer(text):
             program = match.group(1)
@@ -230,7 +237,7 @@ def main():
     checker = Checker(source, Options(pos_host, sandbox))
     for page in pages:
         checker.check_page(page, anchors_of)
-    for line in checker.fault.lines:
+    for line in checker.fault.report():
         print(line)
     print("%d pages checked, %d faults" % (len(pages), len(checker.fault.lines)))
     return 1 if checker.fault.lines else 0
