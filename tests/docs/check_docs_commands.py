@@ -7,8 +7,9 @@ Reports every fault as FILE:LINE: TEXT and exits 1 when there is one:
 - a scripts/NAME that is missing, or not executable (NAME.sh files are
   sourced by the scripts, so they need only exist);
 - an option written after scripts/NAME that the script's text does not hold;
-- an option written after pos-host or clickpass-sandbox that their --help
-  (for pos-host: of the command named, or of any) does not list;
+- a pos-host command that pos-host --help does not list, and an option
+  written after pos-host or clickpass-sandbox that their --help (for
+  pos-host: of the command named, or of any) does not list;
 - a relative link that points at no file, or at no heading of the page;
 - a tree path in backticks (client/..., devkit/..., tests/...) naming nothing.
 """
@@ -24,7 +25,8 @@ FOLDER_WORD = re.compile(r"^[a-z][\w.-]*/(?:[\w.-]+/)*$")
 # A placeholder such as NAME or ARCH stands for a part the reader fills in.
 PLACEHOLDER = re.compile(r"(^|[/_.-])[A-Z][A-Z0-9]+($|[/_.-])")
 SCRIPT = re.compile(r"(?<![\w./-])scripts/([\w.-]+)")
-PROGRAM = re.compile(r"(?<![\w.-])(pos-host|clickpass-sandbox)(?![\w.-])")
+# The programs as run (pos-host, build/bin/pos-host), not their folders.
+PROGRAM = re.compile(r"(?:(?<=bin/)|(?<![\w./-]))(pos-host|clickpass-sandbox)(?![\w./-])")
 OPTION = re.compile(r"^--[A-Za-z][\w-]*")
 # Where one command of a line ends and the next begins.
 COMMAND_END = {"|", "||", "&&", ";", "&", ">", ">>", "<", "2>", "#"}
@@ -72,11 +74,27 @@ class Options:
         commands = self.general["pos-host"].split("Commands", 1)
         for name in re.findall(r"^  ([a-z][\w-]*)\s", commands[-1], re.M) if len(commands) > 1 else []:
             self.commands[name] = program_help(pos_host, name)
+        # Options shown as "--root <DIR>" take the next word as their value.
+        self.valued = set()
+        for text in list(self.general.values()) + list(self.commands.values()):
+            self.valued.update(re.findall(r"(--[\w-]+) <", text))
         for name, text in self.general.items():
             if "--help" not in text:
                 sys.exit("%s --help printed no help:\n%s" % (name, text))
         if not self.commands:
             sys.exit("pos-host --help lists no commands:\n" + self.general["pos-host"])
+
+    def command_of(self, words):
+        """The first word that is neither an option nor an option's value."""
+        skip = False
+        for word in words:
+            if skip:
+                skip = False
+            elif word.startswith("-"):
+                skip = option_of(word) in self.valued and "=" not in word
+            else:
+                return word
+        return None
 
     def accepts(self, program, words, option):
         texts = [self.general[program]]
@@ -139,6 +157,10 @@ class Checker:
         for match in PROGRAM.finditer(text):
             program = match.group(1)
             words = command_words(text[match.end():])
+            command = self.options.command_of(words) if program == "pos-host" else None
+            if command and not PLACEHOLDER.search(command) and \
+                    command not in self.options.commands:
+                self.fault(page, line, "pos-host has no command %s" % command)
             for word in words:
                 option = option_of(word)
                 if option and not self.options.accepts(program, words, option):
