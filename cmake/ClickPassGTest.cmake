@@ -14,7 +14,8 @@ include(GoogleTest)
 #       [SHARDS <count>]           with ONE_TEST: <count> tests <name>.<i>of<count>,
 #                                  each a share of the table, so that ctest can
 #                                  run them side by side
-#       [LABELS <label>...] [TIMEOUT <seconds>] [ENVIRONMENT <VAR=value>...])
+#       [LABELS <label>...]        the area's labels; unit when none is given
+#       [TIMEOUT <seconds>] [ENVIRONMENT <VAR=value>...])
 function(clickpass_gtest target)
     cmake_parse_arguments(PARSE_ARGV 1 arg "OWN_MAIN" "PREFIX;ONE_TEST;SHARDS;TIMEOUT"
                           "SOURCES;LINK;LABELS;ENVIRONMENT")
@@ -28,6 +29,9 @@ function(clickpass_gtest target)
     if(DEFINED arg_PREFIX AND DEFINED arg_ONE_TEST OR
        NOT DEFINED arg_PREFIX AND NOT DEFINED arg_ONE_TEST)
         message(FATAL_ERROR "clickpass_gtest(${target}): give either PREFIX or ONE_TEST")
+    endif()
+    if(NOT arg_LABELS)
+        set(arg_LABELS unit)
     endif()
 
     add_executable(${target} ${arg_SOURCES})
@@ -65,9 +69,7 @@ function(clickpass_gtest target)
                 list(APPEND names ${name})
             endforeach()
         endif()
-        if(arg_LABELS)
-            set_tests_properties(${names} PROPERTIES LABELS "${arg_LABELS}")
-        endif()
+        set_tests_properties(${names} PROPERTIES LABELS "${arg_LABELS}")
         if(arg_TIMEOUT)
             set_tests_properties(${names} PROPERTIES TIMEOUT ${arg_TIMEOUT})
         endif()

@@ -79,6 +79,7 @@ unpack() {
 }
 remove_empty_folders() {
     local folder
+    # shellcheck disable=SC2086 # the list splits into its folders, as in the loops above
     for folder in $(printf '%s\n' ${own_folders[$package]} | sort -r); do
         rmdir "$root$folder" 2>/dev/null || true
     done
@@ -177,6 +178,7 @@ before_install_link_at_new_note_in_open_state_folder() {
 expect_after_install_link_at_new_note_in_open_state_folder() {
     local state="$root/var/lib/clickpass-$package"
     [ "$(stat -c '%a %u %F' "$state")" = "755 0 directory" ] || fail "the state folder is open to others"
+    # shellcheck disable=SC2015 # fails when any of the three is not so
     [ -f "$state/folders-kept" ] && [ ! -L "$state/folders-kept" ] &&
         [ "$(stat -c '%a %u' "$state/folders-kept")" = "644 0" ] ||
         fail "the note is not root's own file"

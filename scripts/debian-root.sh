@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Debian roots made with debootstrap, to build and test on another release or
 # for another architecture without changing this machine's own system.
 # Sourced by scripts/test-debian and scripts/test-arch; needs root.
@@ -43,6 +44,7 @@ clickpass_make_root() {
 clickpass_in_root() {
     local dir="$1"
     shift
+    # shellcheck disable=SC2016 # the script in quotes expands them itself
     unshare --mount --propagation private -- bash -c '
         root="$1"
         shift
@@ -105,6 +107,7 @@ clickpass_remove_root() {
 clickpass_in_root_namespace() {
     local dir="$1" entry="$2"
     shift 2
+    # shellcheck disable=SC2016 # the script in quotes expands them itself
     unshare --user --map-root-user --mount --pid --fork --propagation private -- bash -c '
         root="$1"
         shift

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Debian packages that building, testing and the demo need, on Debian 12 and 13.
 # clang, libclang-rt-dev and clang-format stand for the release's own version.
 # Sourced by the other scripts; installs only what is missing.
@@ -10,7 +11,7 @@ CLICKPASS_LIBRARY_PACKAGES=(
 # The tools, of the machine's own architecture.
 CLICKPASS_TOOL_PACKAGES=(
     cmake make pkg-config ca-certificates openssl qtbase5-dev-tools qttools5-dev-tools
-    clang-format git fonts-dejavu-core dpkg-dev python3 binutils file lintian
+    clang-format git fonts-dejavu-core dpkg-dev python3 binutils file lintian shellcheck
 )
 CLICKPASS_PACKAGES=(
     g++ clang libclang-rt-dev "${CLICKPASS_TOOL_PACKAGES[@]}" "${CLICKPASS_LIBRARY_PACKAGES[@]}"

@@ -45,6 +45,7 @@ else
     # In a mount namespace of the check's own: the root itself, a mount in
     # it, and two that only look alike: a sibling whose name begins with the
     # root's, and one whose path holds the root's path further on.
+    # shellcheck disable=SC2016 # the script in quotes expands them itself
     unshare --mount --propagation private -- bash -c '
         set -euo pipefail
         . "$1/scripts/debian-root.sh"
