@@ -219,7 +219,7 @@ const ReversalAnswer reversalAnswers[] = {
 void scriptReversal(ScriptedRestClient &service, ReversalEnd end) {
     switch (end) {
     case ReversalEnd::Done:
-        service.replyRaw(R"({"error_code":0,"payment_id":"6006"})");
+        service.reply(paid(paymentId));
         break;
     case ReversalEnd::TransportFailure:
         service.failTransport(2, timeoutText);
