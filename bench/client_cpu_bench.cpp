@@ -1,10 +1,9 @@
-// CPU cost of the client for one request, the network left out: a canned
+// CPU cost of the client for one request, the network left out: a scripted
 // REST client stands in, so what is left is signing, building the body,
 // serialising it and turning the reply into a result.
 #include "clickpassinterface.h"
-#include "mockfactory.h"
 #include "paymentprocessingrequest.h"
-#include "restclient.h"
+#include "scriptedrestclient.h"
 #include "tokenpayment.h"
 
 #include <QJsonDocument>
@@ -15,7 +14,8 @@
 
 namespace {
 
-// A new payment id every time: the client takes no id twice.
+// A new payment id every time: the client takes no id twice. Written out,
+// not built from a QJsonObject: it is made inside the measured loop.
 QByteArray paymentReply() {
     static qint64 nextId = 4710103925;
     return R"({"error_code":0,"error_note":"Платёж ожидает подтверждения","payment_id":")" +
@@ -23,40 +23,18 @@ QByteArray paymentReply() {
            R"(","card_type":"private","card_number":"860006******1234","phone_number":"998901234567"})";
 }
 
-// Serialises what it is given, as a transport would, and answers with the
-// same typical reply every time but for its id.
-class CannedRestClient : public RestClient {
-public:
-    void setTimeout(int) override {}
-    void post(const QUrl &url, const QJsonDocument &body,
-              const QHash<QString, QString> &headers) override {
-        consume(url, &body, headers);
-    }
-    void put(const QUrl &url, const QJsonDocument &body,
-             const QHash<QString, QString> &headers) override {
-        consume(url, &body, headers);
-    }
-    void deleteResource(const QUrl &url, const QHash<QString, QString> &headers) override {
-        consume(url, nullptr, headers);
-    }
-    void get(const QUrl &url, const QJsonDocument &,
-             const QHash<QString, QString> &headers) override {
-        consume(url, nullptr, headers);
-    }
-    int getErrorStatus() const override { return 0; }
-    tr::Tr getErrorText() const override { return tr::Tr(); }
-    QJsonDocument getReply() const override { return QJsonDocument::fromJson(paymentReply()); }
-
-private:
-    static void consume(const QUrl &url, const QJsonDocument *body,
-                        const QHash<QString, QString> &headers) {
-        QByteArray wire = url.toEncoded();
-        if (body)
-            wire += body->toJson(QJsonDocument::Compact);
-        benchmark::DoNotOptimize(wire);
-        benchmark::DoNotOptimize(headers.size());
-    }
-};
+// Serialises what it is sent, as a transport would, and answers with the same
+// typical reply every time but for its id.
+tests::doubles::ScriptedReply typicalReply(const tests::doubles::SentRequest &request) {
+    QByteArray wire = request.url.toEncoded();
+    if (request.bodyGiven)
+        wire += request.body.toJson(QJsonDocument::Compact);
+    benchmark::DoNotOptimize(wire);
+    benchmark::DoNotOptimize(request.headers.size());
+    tests::doubles::ScriptedReply reply;
+    reply.body = paymentReply();
+    return reply;
+}
 
 // A client with the settings a till would read, without a settings file.
 class ConfiguredClient : public clickpass::Interface {
@@ -75,10 +53,9 @@ public:
 class ClientCpu : public benchmark::Fixture {
 public:
     void SetUp(const benchmark::State &) override {
-        saved = MockFactory<RestClient>::creator;
-        MockFactory<RestClient>::creator = [] {
-            return QSharedPointer<RestClient>(new CannedRestClient());
-        };
+        service = std::make_unique<tests::doubles::ScriptedRestClient>();
+        service->keepNoExchanges();
+        service->answerWith(typicalReply);
         // Made here, not with the fixture: fixtures are built before main().
         client = std::make_unique<ConfiguredClient>();
         client->switchConfirmMode();
@@ -88,11 +65,11 @@ public:
     }
     void TearDown(const benchmark::State &) override {
         client.reset();
-        MockFactory<RestClient>::creator = saved;
+        service.reset();
     }
 
 protected:
-    std::function<QSharedPointer<RestClient>()> saved;
+    std::unique_ptr<tests::doubles::ScriptedRestClient> service;
     std::unique_ptr<ConfiguredClient> client;
     PaymentProcessingRequest request;
 };

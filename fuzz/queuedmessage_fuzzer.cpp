@@ -1,9 +1,11 @@
 // Queued messages as the host keeps them: bytes read as a JSON object, turned
 // into the variant map and handed to the processing object.
+#include "fuzzinput.h"
 #include "fuzzprocessing.h"
+#include "fuzzrules.h"
 #include "qtjsonleak.h"
 #include "quietlogs.h"
-#include "scriptedexchanges.h"
+#include "servicereplies.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +15,9 @@
 #include <cstdint>
 
 namespace {
+
+using tests::doubles::ScriptedRestClient;
+using tests::doubles::SentRequest;
 
 // The fields read here on their own, to hold the processing object to them.
 struct FiscalMessage {
@@ -40,7 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         return 0;
     const QVariantMap message = document.object().toVariantMap();
 
-    ScriptedExchanges script({QByteArray(R"({"error_code":0,"error_note":"ok"})")});
+    ScriptedRestClient script;
+    script.reply(tests::doubles::accepted(QStringLiteral("ok")));
     FuzzProcessing till(true);
     const bool delivered = till.processing.sendEnqueuedMessage(message);
 
@@ -48,13 +54,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (delivered != expected.known)
         violated("a fiscal-data message is delivered when the service takes it, nothing else");
     if (!expected.known) {
-        if (!script.sent.isEmpty())
+        if (!script.sent.empty())
             violated("a message of another kind sends nothing");
         return 0;
     }
-    if (script.sent.size() != 1)
+    if (script.sent.size() != 1u)
         violated("a fiscal-data message is sent once");
-    const SentExchange &sent = script.sent.first();
+    const SentRequest &sent = script.sent.front();
     if (sent.url.path() !=
         till.client->basePath() + QLatin1String("payment/ofd_data/submit_qrcode"))
         violated("the fiscal data goes to its one resource");

@@ -5,10 +5,11 @@
 // of the one byte 0x01 stands for a transport failure). The low bits of the
 // selector choose what runs; bit 0x80 turns confirmation on.
 #include "fuzzclient.h"
+#include "fuzzinput.h"
 #include "fuzzprocessing.h"
+#include "fuzzrules.h"
 #include "qtjsonleak.h"
 #include "quietlogs.h"
-#include "scriptedexchanges.h"
 #include "tokenpayment.h"
 
 #include <QJsonDocument>
@@ -20,6 +21,9 @@
 
 namespace {
 
+using tests::doubles::ScriptedRestClient;
+using tests::doubles::SentRequest;
+
 using clickpass::Interface;
 
 const Interface::Method methods[] = {
@@ -29,7 +33,7 @@ const Interface::Method methods[] = {
 constexpr int methodCount = sizeof(methods) / sizeof(methods[0]);
 
 // What the result of one request must say about the first reply.
-void checkTransportResult(const Interface::RequestResult &result, const ScriptedExchanges &script,
+void checkTransportResult(const Interface::RequestResult &result, const ScriptedRestClient &script,
                           const QByteArray &firstReply) {
     if (script.transportFailures > 0) {
         if (result.success || result.code != 0 || !result.data.isEmpty())
@@ -59,13 +63,14 @@ void checkTransportResult(const Interface::RequestResult &result, const Scripted
 }
 
 void sendOne(int selector, const QList<QByteArray> &replies) {
-    ScriptedExchanges script(replies);
+    ScriptedRestClient script;
+    scriptReplies(script, replies);
     FuzzClient client(true);
     const Interface::Method method = methods[selector % methodCount];
     const QJsonObject body{{QStringLiteral("service_id"), QStringLiteral("77")}};
     const Interface::RequestResult result =
         client.sendRequest(method, QStringLiteral("click_pass/payment"), body);
-    if (script.sent.size() != 1)
+    if (script.sent.size() != 1u)
         violated("one request sends one exchange");
     checkTransportResult(result, script, replies.value(0));
 }
@@ -81,7 +86,7 @@ bool isRefusal(const QByteArray &reply) {
 }
 
 // The payment id that the last segment of a reversal's path names.
-QString reversedId(const SentExchange &sent) {
+QString reversedId(const SentRequest &sent) {
     const QString path = sent.url.path(QUrl::FullyEncoded);
     return QUrl::fromPercentEncoding(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).toLatin1());
 }
@@ -90,7 +95,8 @@ QString reversedId(const SentExchange &sent) {
 // on, must have been confirmed under that id. A refused payment is never
 // confirmed, and a reversal only ever undoes the payment just confirmed.
 void payOnce(bool confirmationOn, const QList<QByteArray> &replies) {
-    ScriptedExchanges script(replies);
+    ScriptedRestClient script;
+    scriptReplies(script, replies);
     FuzzProcessing till(confirmationOn);
 
     const PaymentProcessingAnswer answer = till.processing.payment(
@@ -98,10 +104,10 @@ void payOnce(bool confirmationOn, const QList<QByteArray> &replies) {
     int confirmations = 0;
     QByteArray paymentReply;
     QString confirmedId;
-    for (int i = 0; i < script.sent.size(); ++i) {
-        const SentExchange &sent = script.sent.at(i);
+    for (std::size_t i = 0; i < script.sent.size(); ++i) {
+        const SentRequest &sent = script.sent[i];
         if (sent.url.path().endsWith(QLatin1String("/click_pass/payment"))) {
-            paymentReply = replies.value(i);
+            paymentReply = replies.value(static_cast<int>(i));
         } else if (sent.url.path().endsWith(QLatin1String("/click_pass/confirm"))) {
             ++confirmations;
             confirmedId = sent.body.object().value(QStringLiteral("payment_id")).toString();
@@ -122,7 +128,7 @@ void payOnce(bool confirmationOn, const QList<QByteArray> &replies) {
         violated("a successful payment has an rrn");
     if (!confirmationOn)
         return;
-    const SentExchange &last = script.sent.last();
+    const SentRequest &last = script.sent.back();
     if (!last.url.path().endsWith(QLatin1String("/click_pass/confirm")) ||
         last.body.object().value(QStringLiteral("payment_id")).toString() != answer.getRRN())
         violated("a successful payment with confirmation on was confirmed under its id");
@@ -132,7 +138,8 @@ void payOnce(bool confirmationOn, const QList<QByteArray> &replies) {
 // to the one resource of that payment and nowhere else.
 void cancelOnce(QList<QByteArray> replies) {
     const QString rrn = QString::fromUtf8(replies.isEmpty() ? QByteArray() : replies.takeFirst());
-    ScriptedExchanges script(replies);
+    ScriptedRestClient script;
+    scriptReplies(script, replies);
     FuzzProcessing till(true);
 
     PaymentProcessingRequest request;
@@ -140,13 +147,13 @@ void cancelOnce(QList<QByteArray> replies) {
     request.rrn = rrn;
     const PaymentProcessingAnswer answer = till.processing.cancel(request);
     if (rrn == QLatin1String(".") || rrn == QLatin1String("..")) {
-        if (!script.sent.isEmpty() || answer.isSuccess())
+        if (!script.sent.empty() || answer.isSuccess())
             violated("a dot segment as rrn is refused before sending");
         return;
     }
-    if (script.sent.size() != 1 || script.sent.first().verb != QLatin1String("DELETE"))
+    if (script.sent.size() != 1u || script.sent.front().verb != QLatin1String("DELETE"))
         violated("a cancel sends one reversal");
-    const QUrl &url = script.sent.first().url;
+    const QUrl &url = script.sent.front().url;
     const QString prefix = till.client->basePath() + QLatin1String("payment/reversal/77/");
     const QString path = url.path(QUrl::FullyEncoded);
     const QString segment = path.mid(prefix.size());
@@ -158,13 +165,14 @@ void cancelOnce(QList<QByteArray> replies) {
 }
 
 void tokenOnce(const QList<QByteArray> &replies) {
-    ScriptedExchanges script(replies);
+    ScriptedRestClient script;
+    scriptReplies(script, replies);
     FuzzClient client(true);
     const QString token = client.getToken();
     const QJsonValue otp = parseJsonUnchecked(replies.value(0)).object().value("otp");
     if (script.transportFailures == 0 && token != (otp.isString() ? otp.toString() : QString()))
         violated("the token is the reply's \"otp\" string");
-    if (!script.sent.first().headers.isEmpty())
+    if (!script.sent.front().headers.isEmpty())
         violated("the token request carries no header");
 }
 

@@ -2,9 +2,9 @@
 #include "sessionline.h"
 
 #include "basicpaymentprocessing.h"
+#include "fuzzrules.h"
 #include "qtjsonleak.h"
 #include "quietlogs.h"
-#include "scriptedexchanges.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

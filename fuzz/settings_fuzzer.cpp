@@ -2,7 +2,7 @@
 #include "configparser/iniparser.h"
 #include "configparser/valueparsing.h"
 
-#include "scriptedexchanges.h"
+#include "fuzzrules.h"
 
 #include <QRegularExpression>
 #include <QString>

@@ -1,5 +1,5 @@
 #include "authvalue.h"
-#include "probeclient.h"
+#include "clientundertest.h"
 #include "requestsignature.h"
 #include "rowname.h"
 
@@ -19,7 +19,7 @@ struct AuthCase {
 class AuthHeader : public ::testing::TestWithParam<AuthCase> {};
 
 TEST_P(AuthHeader, SignsTheTimestampWithTheKey) {
-    ProbeClient client;
+    ClientUnderTest client;
     client.merchantUserId = QString::fromUtf8(GetParam().merchantUserId);
     client.secretKey = QString::fromUtf8(GetParam().secretKey);
 
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 TEST(AuthHeaderValue, EmptyMerchantIdStartsWithTheColon) {
-    ProbeClient client;
+    ClientUnderTest client;
     client.merchantUserId.clear();
     const QString header = client.getAuthHeader();
     EXPECT_TRUE(header.startsWith(QLatin1Char(':')));
@@ -92,7 +92,7 @@ TEST(AuthHeaderValue, EmptyMerchantIdStartsWithTheColon) {
 }
 
 TEST(AuthHeaderValue, EmptyKeyHashesTheTimestampAlone) {
-    ProbeClient client;
+    ClientUnderTest client;
     client.secretKey.clear();
     const QStringList parts = client.getAuthHeader().split(QLatin1Char(':'));
     ASSERT_EQ(parts.size(), 3);
@@ -100,8 +100,8 @@ TEST(AuthHeaderValue, EmptyKeyHashesTheTimestampAlone) {
 }
 
 TEST(AuthHeaderValue, KeyChangesTheDigest) {
-    ProbeClient first;
-    ProbeClient second;
+    ClientUnderTest first;
+    ClientUnderTest second;
     second.secretKey = QStringLiteral("another-key");
     QStringList a;
     QStringList b;

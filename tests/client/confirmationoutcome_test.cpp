@@ -2,11 +2,11 @@
 // and the confirmation: only a zero error code is success, and a confirmation
 // without a readable answer is reversed at once.
 
-#include "fakerestclient.h"
+#include "clientundertest.h"
 #include "logcapture.h"
-#include "probeclient.h"
 #include "rowname.h"
-#include "servicebase.h"
+#include "scriptedrestclient.h"
+#include "servicereplies.h"
 #include "tokenpayment.h"
 #include "unreadablecode.h"
 
@@ -18,6 +18,8 @@
 
 namespace {
 
+using namespace tests::doubles;
+
 using clickpass::Interface;
 using Level = Log4Qt::Level;
 
@@ -27,11 +29,11 @@ PaymentProcessingRequest paymentRequest() {
     return tokenPayment(5000, QStringLiteral("880011223344"), QStringLiteral("K-01"));
 }
 
-QByteArray paidWithCardReply(const QString &id = paymentId) {
-    return R"({"error_code":0,"payment_id":")" + id.toUtf8() + R"(","card_type":"card-a"})";
+QJsonObject paidWithCard(const QString &id = paymentId) {
+    return paid(id, QStringLiteral("card-a"));
 }
 
-const QByteArray okWithNoteReply = R"({"error_code":0,"error_note":"Успешно"})";
+const QJsonObject acceptedWithNote = accepted(QStringLiteral("Успешно"));
 
 bool logged(const LogCapture &capture, Level::Value level, const QString &text) {
     const LogLines lines = capture.lines("clickpass");
@@ -42,9 +44,9 @@ class ConfirmedPayment : public ::testing::Test {
 protected:
     ConfirmedPayment() { client.appliedConfirmMode = Interface::ConfirmModeOn; }
 
-    FakeService service;
+    ScriptedRestClient service;
     LogCapture capture;
-    ProbeClient client{Interface::ConfirmModeOn};
+    ClientUnderTest client{Interface::ConfirmModeOn};
 };
 
 // -- error_code ---------------------------------------------------------------
@@ -107,15 +109,15 @@ TEST_P(ErrorCodeInReply, OnlyZeroIsSuccess) {
     if (onPayment) {
         service.replyRaw(withErrorCode(c, refusal + R"(,"payment_id":"6006")"));
         if (c.code == 0) {
-            service.replyRaw(okWithNoteReply);
+            service.reply(acceptedWithNote);
             expectedTrail << "POST click_pass/confirm";
         }
     } else {
-        service.replyRaw(paidWithCardReply());
+        service.reply(paidWithCard());
         service.replyRaw(withErrorCode(c, refusal));
         expectedTrail << "POST click_pass/confirm";
         if (c.code == unreadableErrorCode) {
-            service.replyRaw(okWithNoteReply);
+            service.reply(acceptedWithNote);
             expectedTrail << "DELETE payment/reversal/77/6006";
         }
     }
@@ -170,31 +172,34 @@ const QByteArray refusedConfirmation = R"({"error_code":-42,"error_note":"Сро
 
 struct Answer {
     const char *name;
-    std::function<void(FakeService &)> script;
+    std::function<void(ScriptedRestClient &)> script;
 };
 
 const Answer lostConfirmations[] = {
-    {"timeout", [](FakeService &s) { s.failTransport(2, timeoutText); }},
-    {"emptyReply", [](FakeService &s) { s.replyRaw(""); }},
-    {"notJson", [](FakeService &s) { s.replyRaw("<html>502</html>"); }},
-    {"emptyObject", [](FakeService &s) { s.replyRaw("{}"); }},
-    {"array", [](FakeService &s) { s.replyRaw(R"([{"error_code":0}])"); }},
-    {"http500Text", [](FakeService &s) { s.failWithBody(4, httpText, "internal server error"); }},
+    {"timeout", [](ScriptedRestClient &s) { s.failTransport(2, timeoutText); }},
+    {"emptyReply", [](ScriptedRestClient &s) { s.replyRaw(""); }},
+    {"notJson", [](ScriptedRestClient &s) { s.replyRaw("<html>502</html>"); }},
+    {"emptyObject", [](ScriptedRestClient &s) { s.replyRaw("{}"); }},
+    {"array", [](ScriptedRestClient &s) { s.replyRaw(R"([{"error_code":0}])"); }},
+    {"http500Text",
+     [](ScriptedRestClient &s) { s.failWithBody(4, httpText, "internal server error"); }},
     {"http500WithoutRefusal",
-     [](FakeService &s) { s.failWithBody(4, httpText, R"({"error_code":0})"); }},
-    {"unusableCode", [](FakeService &s) { s.replyRaw(R"({"error_code":"00","error_note":"Н"})"); }},
+     [](ScriptedRestClient &s) { s.failWithBody(4, httpText, R"({"error_code":0})"); }},
+    {"unusableCode",
+     [](ScriptedRestClient &s) { s.replyRaw(R"({"error_code":"00","error_note":"Н"})"); }},
     // Under a failed exchange even a readable refusal may be a gateway's word.
-    {"http500Refusal", [](FakeService &s) { s.failWithBody(4, httpText, refusedConfirmation); }},
+    {"http500Refusal",
+     [](ScriptedRestClient &s) { s.failWithBody(4, httpText, refusedConfirmation); }},
     {"http502GatewayJson",
-     [](FakeService &s) {
+     [](ScriptedRestClient &s) {
          s.failWithBody(4, httpStatusText(502),
                         R"({"error_code":-502,"error_note":"Bad gateway"})");
      }},
     {"http302Refusal",
-     [](FakeService &s) { s.failWithBody(4, httpStatusText(302), refusedConfirmation); }},
+     [](ScriptedRestClient &s) { s.failWithBody(4, httpStatusText(302), refusedConfirmation); }},
     // The host's REST client tells a failed exchange, not its HTTP status.
     {"http409Refusal",
-     [](FakeService &s) { s.failWithBody(4, httpStatusText(409), refusedConfirmation); }},
+     [](ScriptedRestClient &s) { s.failWithBody(4, httpStatusText(409), refusedConfirmation); }},
 };
 
 enum class ReversalEnd { Done, TransportFailure, Refused, HttpError };
@@ -211,16 +216,16 @@ const ReversalAnswer reversalAnswers[] = {
     {"reversalHttp500", ReversalEnd::HttpError},
 };
 
-void scriptReversal(FakeService &service, ReversalEnd end) {
+void scriptReversal(ScriptedRestClient &service, ReversalEnd end) {
     switch (end) {
     case ReversalEnd::Done:
-        service.replyRaw(R"({"error_code":0,"payment_id":"6006"})");
+        service.reply(paid(paymentId));
         break;
     case ReversalEnd::TransportFailure:
         service.failTransport(2, timeoutText);
         break;
     case ReversalEnd::Refused:
-        service.replyRaw(R"({"error_code":-41,"error_note":"Платёж уже отменён"})");
+        service.reply(refused(-41, QStringLiteral("Платёж уже отменён")));
         break;
     case ReversalEnd::HttpError:
         service.failWithBody(4, httpText, "internal server error");
@@ -239,7 +244,7 @@ class LostConfirmation : public ConfirmedPayment,
                          public ::testing::WithParamInterface<LostConfirmationCase> {};
 
 TEST_P(LostConfirmation, IsReversedOnceAndTheHostKeepsThePaymentId) {
-    service.replyRaw(paidWithCardReply());
+    service.reply(paidWithCard());
     GetParam().confirmation->script(service);
     scriptReversal(service, GetParam().reversal->end);
 
@@ -283,9 +288,9 @@ INSTANTIATE_TEST_SUITE_P(Answers, LostConfirmation, ::testing::ValuesIn(lostConf
 // An id that no service spells so never reaches a path: neither confirmed nor
 // reversed.
 TEST_F(ConfirmedPayment, AnIdThatIsNoNumberIsNeitherConfirmedNorReversed) {
-    service.replyRaw(paidWithCardReply(QStringLiteral("60/0 6")));
+    service.reply(paidWithCard(QStringLiteral("60/0 6")));
     service.failTransport(2, timeoutText);
-    service.replyRaw(okWithNoteReply);
+    service.reply(acceptedWithNote);
     const Interface::RequestResult result = client.payment(paymentRequest());
     EXPECT_EQ(service.sent.size(), 1u);
     EXPECT_FALSE(result.success);
@@ -295,7 +300,7 @@ TEST_F(ConfirmedPayment, AnIdThatIsNoNumberIsNeitherConfirmedNorReversed) {
 
 // The reversal goes through the client's own cancel, so a derived client
 // decides it as it decides every other reversal.
-class RecordingCancelClient : public ProbeClient {
+class RecordingCancelClient : public ClientUnderTest {
 public:
     RequestResult cancel(const PaymentProcessingRequest &request) const override {
         cancelled << request.rrn;
@@ -307,7 +312,7 @@ public:
 TEST_F(ConfirmedPayment, ReversalGoesThroughTheVirtualCancel) {
     RecordingCancelClient derived;
     derived.appliedConfirmMode = Interface::ConfirmModeOn;
-    service.replyRaw(paidWithCardReply());
+    service.reply(paidWithCard());
     service.failTransport(2, timeoutText);
     const Interface::RequestResult result = derived.payment(paymentRequest());
     EXPECT_EQ(derived.cancelled, QStringList{paymentId});

@@ -1,6 +1,6 @@
-#include "fakerestclient.h"
-#include "probeclient.h"
+#include "clientundertest.h"
 #include "rowname.h"
+#include "scriptedrestclient.h"
 #include "tokenpayment.h"
 
 #include "paymentprocessingrequest.h"
@@ -11,11 +11,13 @@
 
 namespace {
 
+using namespace tests::doubles;
+
 using clickpass::Interface;
 
 // Stands in for the operations the service operations call; each call is
 // recorded, and sendRequest answers with `reply` instead of going out.
-class RecordingClient : public ProbeClient {
+class RecordingClient : public ClientUnderTest {
 public:
     RequestResult switchConfirmMode() override {
         calls << QStringLiteral("switchConfirmMode");
@@ -53,7 +55,7 @@ class VirtualDispatch : public ::testing::Test {
 protected:
     void TearDown() override { EXPECT_TRUE(service.sent.empty()); }
 
-    FakeService service;
+    ScriptedRestClient service;
     RecordingClient client;
 };
 

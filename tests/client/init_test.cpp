@@ -1,6 +1,6 @@
 #include "clickpasssettings.h"
+#include "clientundertest.h"
 #include "logcapture.h"
-#include "probeclient.h"
 #include "rowname.h"
 #include "tillsettings.h"
 
@@ -36,7 +36,7 @@ const QByteArray everyKey = "[Main]\n"
 
 TEST_F(Init, ReadsEveryKeyFromTheSettingsFile) {
     writeSettings(everyKey);
-    ProbeClient client;
+    ClientUnderTest client;
     client.init();
     EXPECT_EQ(client.timeout, 25);
     EXPECT_EQ(client.url, QUrl(QStringLiteral("https://pay.example.test:8443/v2/merchant")));
@@ -51,7 +51,7 @@ TEST_F(Init, ReadsEveryKeyFromTheSettingsFile) {
 }
 
 TEST_F(Init, WithoutAFileTakesTheDefaults) {
-    ProbeClient client;
+    ClientUnderTest client;
     client.init();
     EXPECT_EQ(client.timeout, 10);
     EXPECT_EQ(client.url.scheme(), QStringLiteral("http"));
@@ -69,7 +69,7 @@ TEST_F(Init, WithoutAFileTakesTheDefaults) {
 
 TEST_F(Init, ReusesTheProcessStoreAndReadsAgainOnASecondCall) {
     writeSettings("[Main]\nserviceId=1\n");
-    ProbeClient client;
+    ClientUnderTest client;
     client.appliedConfirmMode = Interface::ConfirmModeOff;
     client.init();
     EXPECT_EQ(Singleton<Config>::getInstance(), config);
@@ -87,7 +87,7 @@ TEST_F(Init, CreatesTheProcessStoreWhenThereIsNone) {
     std::unique_ptr<Config> created;
     {
         const ScopedSettingsStore noStore(nullptr);
-        ProbeClient client;
+        ClientUnderTest client;
         client.init();
         created.reset(Singleton<Config>::getInstance());
     }
@@ -104,24 +104,24 @@ struct KeyCase {
     const char *defaultShown; // the member without a settings file
     const char *value;        // in a file that holds this key alone
     const char *valueShown;   // the member then
-    QString (*member)(const ProbeClient &);
+    QString (*member)(const ClientUnderTest &);
 };
 
 const KeyCase keyCases[] = {
     {"timeout", KeyId::Timeout, "10", "25", "25",
-     [](const ProbeClient &c) { return QString::number(c.timeout); }},
+     [](const ClientUnderTest &c) { return QString::number(c.timeout); }},
     {"url", KeyId::Url, "http://127.0.0.1", "https://pay.example.test:8443/v2",
-     "https://pay.example.test:8443/v2", [](const ProbeClient &c) { return c.url.toString(); }},
+     "https://pay.example.test:8443/v2", [](const ClientUnderTest &c) { return c.url.toString(); }},
     {"secretKey", KeyId::SecretKey, "", "file-secret", "file-secret",
-     [](const ProbeClient &c) { return c.secretKey; }},
+     [](const ClientUnderTest &c) { return c.secretKey; }},
     {"merchantUserId", KeyId::MerchantUserId, "", "31337", "31337",
-     [](const ProbeClient &c) { return c.merchantUserId; }},
+     [](const ClientUnderTest &c) { return c.merchantUserId; }},
     {"serviceId", KeyId::ServiceId, "", "4711", "4711",
-     [](const ProbeClient &c) { return c.getServiceId(); }},
+     [](const ClientUnderTest &c) { return c.getServiceId(); }},
     {"confirmMode", KeyId::ConfirmMode, "1", "false", "0",
-     [](const ProbeClient &c) { return QString::number(c.confirmMode); }},
+     [](const ClientUnderTest &c) { return QString::number(c.confirmMode); }},
     {"paymentProvider", KeyId::PaymentProvider, "64", "12", "12",
-     [](const ProbeClient &c) { return QString::number(c.getPaymentProvider()); }},
+     [](const ClientUnderTest &c) { return QString::number(c.getPaymentProvider()); }},
 };
 
 void PrintTo(const KeyCase &testCase, std::ostream *os) {
@@ -143,7 +143,7 @@ class InitKey : public Init, public ::testing::WithParamInterface<KeyCase> {};
 
 TEST_P(InitKey, HasItsNameAndWithoutAFileItsDefault) {
     EXPECT_STREQ(clickpass::settings::key(GetParam().id).name, GetParam().name);
-    ProbeClient client;
+    ClientUnderTest client;
     client.init();
     EXPECT_EQ(GetParam().member(client), QString::fromLatin1(GetParam().defaultShown));
 }
@@ -151,7 +151,7 @@ TEST_P(InitKey, HasItsNameAndWithoutAFileItsDefault) {
 // Every other member keeps its default: init reads each key into its own member.
 TEST_P(InitKey, IsReadIntoItsMemberAlone) {
     writeSettings(QByteArray("[Main]\n") + GetParam().name + '=' + GetParam().value + '\n');
-    ProbeClient client;
+    ClientUnderTest client;
     client.init();
     for (const KeyCase &row : keyCases) {
         const bool inTheFile = row.id == GetParam().id;
@@ -177,7 +177,7 @@ class SettingsPermissions : public Init, public ::testing::WithParamInterface<Mo
 TEST_P(SettingsPermissions, WarnWhenOthersMayReadTheKey) {
     const QString path = writeSettings(everyKey);
     ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), GetParam().mode), 0);
-    ProbeClient client;
+    ClientUnderTest client;
     client.init();
 
     int warnings = 0;

@@ -1,5 +1,5 @@
+#include "clientundertest.h"
 #include "localhttpserver.h"
-#include "probeclient.h"
 #include "requestsignature.h"
 #include "rowname.h"
 #include "tokenpayment.h"
@@ -63,8 +63,8 @@ TEST(Integration, RealRestClientPutsEveryRequestOnTheWire) {
     service.respondWith(200, R"({"error_code":0,"payment_id":"8001","otp":"246810"})");
     MockFactory<RestClient>::creator = &MockFactory<RestClient>::defaultCreator;
 
-    ProbeClient client(Interface::ConfirmModeOn,
-                       QStringLiteral("http://127.0.0.1:%1/v2/merchant").arg(service.port));
+    ClientUnderTest client(Interface::ConfirmModeOn,
+                           QStringLiteral("http://127.0.0.1:%1/v2/merchant").arg(service.port));
     client.timeout = 5;
     ASSERT_EQ(client.secretKey, QString::fromLatin1(secretKey));
 
@@ -79,8 +79,8 @@ TEST(Integration, RealRestClientPutsEveryRequestOnTheWire) {
     EXPECT_TRUE(client.sendOfdData(QStringLiteral("8001"), QStringLiteral("t=1&s=123.45")));
     EXPECT_EQ(client.getToken(), QStringLiteral("246810"));
 
-    ProbeClient switchingOff(Interface::ConfirmModeOff,
-                             QStringLiteral("http://127.0.0.1:%1/").arg(service.port));
+    ClientUnderTest switchingOff(Interface::ConfirmModeOff,
+                                 QStringLiteral("http://127.0.0.1:%1/").arg(service.port));
     switchingOff.timeout = 5;
     EXPECT_TRUE(switchingOff.switchConfirmMode().success);
 
@@ -125,7 +125,7 @@ TEST_P(ControlInMerchantId, RefusesTheRequestAndSendsNothing) {
     ASSERT_GT(service.port, 0);
     service.respondWith(200, R"({"error_code":0,"payment_id":"8001"})");
     MockFactory<RestClient>::creator = &MockFactory<RestClient>::defaultCreator;
-    ProbeClient client(1, QStringLiteral("http://127.0.0.1:%1/v2/merchant/").arg(service.port));
+    ClientUnderTest client(1, QStringLiteral("http://127.0.0.1:%1/v2/merchant/").arg(service.port));
     client.timeout = 5;
     client.merchantUserId = QString::fromUtf8(GetParam().merchantUserId);
 

@@ -1,12 +1,11 @@
 // The payment journal: what a host call leaves on disk when it never returns,
 // what the next call does with it, and how a journal in a bad state is met.
 
-#include "fakerestclient.h"
+#include "clientundertest.h"
 #include "filemode.h"
 #include "logcapture.h"
-#include "probeclient.h"
 #include "rowname.h"
-#include "servicebase.h"
+#include "scriptedrestclient.h"
 #include "servicereplies.h"
 #include "tokenpayment.h"
 
@@ -28,6 +27,8 @@
 #include <unistd.h>
 
 namespace {
+
+using namespace tests::doubles;
 
 using clickpass::Interface;
 using Level = Log4Qt::Level;
@@ -56,19 +57,19 @@ bool anyLine(const LogCapture &capture, Level::Value level, const QStringList &p
 // stands when the request is about to leave.
 // The confirmation step is taken in both modes; with confirmation off it
 // sends nothing and stands for the moment before the host is answered.
-class SnapshotClient : public ProbeClient {
+class SnapshotClient : public ClientUnderTest {
 public:
-    using ProbeClient::ProbeClient;
+    using ClientUnderTest::ClientUnderTest;
     RequestResult sendRequest(Method method, const QString &path,
                               const QJsonObject &body) const override {
         if (method == Payment && snapshotAt == Payment)
             snapshot = readAll(journalFile);
-        return ProbeClient::sendRequest(method, path, body);
+        return ClientUnderTest::sendRequest(method, path, body);
     }
     RequestResult confirm(const QString &paymentId) const override {
         if (snapshotAt == Confirm)
             snapshot = readAll(journalFile);
-        return ProbeClient::confirm(paymentId);
+        return ClientUnderTest::confirm(paymentId);
     }
     Method snapshotAt = Confirm;
     QString journalFile;
@@ -81,8 +82,8 @@ protected:
 
     QString journalFile() const { return folder.filePath(QStringLiteral("journal")); }
 
-    std::unique_ptr<ProbeClient> openClient(int mode = Interface::ConfirmModeOn) {
-        auto client = std::make_unique<ProbeClient>(mode);
+    std::unique_ptr<ClientUnderTest> openClient(int mode = Interface::ConfirmModeOn) {
+        auto client = std::make_unique<ClientUnderTest>(mode);
         client->appliedConfirmMode = mode;
         client->openJournal(folder.path());
         return client;
@@ -95,8 +96,8 @@ protected:
         client.snapshotAt = method;
         client.journalFile = journalFile();
         client.openJournal(folder.path());
-        service.replyRaw(paidReply("7007"));
-        service.replyRaw(okReply);
+        service.reply(paid("7007"));
+        service.reply(accepted());
         ASSERT_TRUE(client.payment(sale()).success);
         ASSERT_FALSE(client.snapshot.isEmpty());
         const QByteArray left = client.snapshot;
@@ -107,7 +108,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    FakeService service;
+    ScriptedRestClient service;
     LogCapture capture;
 };
 
@@ -124,9 +125,9 @@ class PowerCut : public Journal, public ::testing::WithParamInterface<CutCase> {
 TEST_P(PowerCut, TheNextCallReversesThePaymentTheHostNeverHeardOf) {
     cutPowerAt(GetParam().at, GetParam().mode);
     auto client = openClient(GetParam().mode);
-    service.replyRaw(okReply);
-    service.replyRaw(paidReply("7008"));
-    service.replyRaw(okReply);
+    service.reply(accepted());
+    service.reply(paid("7008"));
+    service.reply(accepted());
     EXPECT_TRUE(client->payment(sale(900)).success);
     const QStringList trail = service.trail(base);
     ASSERT_FALSE(trail.isEmpty());
@@ -137,8 +138,8 @@ TEST_P(PowerCut, TheNextCallReversesThePaymentTheHostNeverHeardOf) {
     // Settled: a later call sends nothing for it.
     service.sent.clear();
     service.script.clear();
-    service.replyRaw(paidReply("7009"));
-    service.replyRaw(okReply);
+    service.reply(paid("7009"));
+    service.reply(accepted());
     EXPECT_TRUE(client->payment(sale()).success);
     EXPECT_EQ(service.trail(base).count(QStringLiteral("DELETE payment/reversal/77/7007")), 0);
 }
@@ -152,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, PowerCut,
 
 TEST_F(Journal, AnAnsweredPaymentLeavesOnlyItsId) {
     auto client = openClient(Interface::ConfirmModeOff);
-    service.replyRaw(paidReply("7010"));
+    service.reply(paid("7010"));
     ASSERT_TRUE(client->payment(sale()).success);
     // Answered: nothing of it is left to reverse.
     EXPECT_FALSE(readAll(journalFile()).contains("payment "));
@@ -163,8 +164,8 @@ TEST_F(Journal, ARequestNeverAnsweredIsReportedAndNothingIsSent) {
     cutPowerAt(Interface::Payment, Interface::ConfirmModeOn);
     auto client = openClient();
     EXPECT_TRUE(anyLine(capture, Level::ERROR_INT, {"25.00", "K-07", "без ответа"}));
-    service.replyRaw(paidReply("7011"));
-    service.replyRaw(okReply);
+    service.reply(paid("7011"));
+    service.reply(accepted());
     EXPECT_TRUE(client->payment(sale()).success);
     EXPECT_EQ(service.trail(base),
               (QStringList{"POST click_pass/payment", "POST click_pass/confirm"}));
@@ -176,8 +177,8 @@ TEST_F(Journal, NoSaleReturnedAsSuccessIsEverReversed) {
     for (const int mode : {Interface::ConfirmModeOn, Interface::ConfirmModeOff}) {
         {
             auto client = openClient(mode);
-            service.replyRaw(paidReply(mode == Interface::ConfirmModeOn ? "100" : "200"));
-            service.replyRaw(okReply);
+            service.reply(paid(mode == Interface::ConfirmModeOn ? "100" : "200"));
+            service.reply(accepted());
             ASSERT_TRUE(client->payment(sale()).success);
         }
         auto restarted = openClient(mode);
@@ -185,7 +186,7 @@ TEST_F(Journal, NoSaleReturnedAsSuccessIsEverReversed) {
         service.sent.clear();
         PaymentProcessingRequest cancel;
         cancel.rrn = QStringLiteral("1");
-        service.replyRaw(okReply);
+        service.reply(accepted());
         restarted->cancel(cancel);
         EXPECT_EQ(service.trail(base), QStringList{"DELETE payment/reversal/77/1"}) << mode;
     }
@@ -195,7 +196,7 @@ TEST_F(Journal, NoSaleReturnedAsSuccessIsEverReversed) {
 // host call (one reversal each) tries again until it is settled.
 TEST_F(Journal, AnUnsettledPaymentIsReversedAgainByLaterCalls) {
     auto client = openClient();
-    service.replyRaw(paidReply("7012"));
+    service.reply(paid("7012"));
     service.failTransport(2, timeoutText);
     service.failTransport(2, timeoutText);
     const Interface::RequestResult lost = client->payment(sale());
@@ -210,8 +211,8 @@ TEST_F(Journal, AnUnsettledPaymentIsReversedAgainByLaterCalls) {
     client.reset();
     client = openClient();
     service.sent.clear();
-    service.replyRaw(okReply);
-    service.replyRaw(okReply);
+    service.reply(accepted());
+    service.reply(accepted());
     PaymentProcessingRequest other;
     other.rrn = QStringLiteral("55");
     EXPECT_TRUE(client->cancel(other).success);
@@ -220,7 +221,7 @@ TEST_F(Journal, AnUnsettledPaymentIsReversedAgainByLaterCalls) {
     EXPECT_TRUE(anyLine(capture, Level::ERROR_INT, {"7012", "отменён"}));
 
     service.sent.clear();
-    service.replyRaw(okReply);
+    service.reply(accepted());
     client->cancel(other);
     EXPECT_EQ(service.trail(base), QStringList{"DELETE payment/reversal/77/55"});
 }
@@ -231,7 +232,7 @@ TEST_F(Journal, OneReversalPerCallAndACashiersCancelSettlesItsRecord) {
         // The second payment's call tries the first one's reversal first.
         if (std::string(id) == "7014")
             service.failTransport(2, timeoutText);
-        service.replyRaw(paidReply(id));
+        service.reply(paid(id));
         service.failTransport(2, timeoutText);
         service.failTransport(2, timeoutText);
         client->payment(sale());
@@ -241,14 +242,14 @@ TEST_F(Journal, OneReversalPerCallAndACashiersCancelSettlesItsRecord) {
     PaymentProcessingRequest cancel;
     cancel.rrn = QStringLiteral("7014");
     service.failTransport(2, timeoutText); // the left reversal of 7013 stays unsettled
-    service.replyRaw(okReply);             // the cashier's cancel of 7014
+    service.reply(accepted());             // the cashier's cancel of 7014
     EXPECT_TRUE(client->cancel(cancel).success);
     EXPECT_EQ(service.trail(base),
               (QStringList{"DELETE payment/reversal/77/7013", "DELETE payment/reversal/77/7014"}));
 
     service.sent.clear();
-    service.replyRaw(okReply);
-    service.replyRaw(okReply);
+    service.reply(accepted());
+    service.reply(accepted());
     cancel.rrn = QStringLiteral("56");
     client->cancel(cancel);
     EXPECT_EQ(service.trail(base),
@@ -258,14 +259,14 @@ TEST_F(Journal, OneReversalPerCallAndACashiersCancelSettlesItsRecord) {
 TEST_F(Journal, ARefusedReversalIsSettledAndNamedForTheShop) {
     cutPowerAt(Interface::Confirm, Interface::ConfirmModeOn);
     auto client = openClient();
-    service.replyRaw(R"({"error_code":-9,"error_note":"Платёж не найден"})");
-    service.replyRaw(okReply);
+    service.reply(refused(-9, "Платёж не найден"));
+    service.reply(accepted());
     PaymentProcessingRequest cancel;
     cancel.rrn = QStringLiteral("57");
     client->cancel(cancel);
     EXPECT_TRUE(anyLine(capture, Level::ERROR_INT, {"7007", "Платёж не найден"}));
     service.sent.clear();
-    service.replyRaw(okReply);
+    service.reply(accepted());
     client->cancel(cancel);
     EXPECT_EQ(service.trail(base), QStringList{"DELETE payment/reversal/77/57"});
 }
@@ -331,9 +332,9 @@ TEST_P(BadJournal, IsNeverTrustedBlindly) {
     EXPECT_TRUE(anyLine(capture, Level::ERROR_INT, {"Журнал платежей"}));
 
     if (bad.record == Trust::Kept)
-        service.replyRaw(okReply);
-    service.replyRaw(paidReply("7020"));
-    service.replyRaw(okReply);
+        service.reply(accepted());
+    service.reply(paid("7020"));
+    service.reply(accepted());
     const Interface::RequestResult paid = client->payment(sale());
     const QStringList trail = service.trail(base);
     ASSERT_FALSE(trail.isEmpty());
@@ -361,7 +362,7 @@ TEST_F(Journal, ASecondProcessRunsWithoutTheJournalAndSaysSo) {
     auto second = openClient();
     EXPECT_TRUE(anyLine(capture, Level::WARN_INT, {folder.path(), "другим процессом"}));
     // The second one's payment in an unknown state leaves nothing on disk.
-    service.replyRaw(paidReply("7030"));
+    service.reply(paid("7030"));
     service.failTransport(2, timeoutText);
     service.failTransport(2, timeoutText);
     second->payment(sale());
@@ -378,12 +379,12 @@ TEST_F(Journal, ATillWithoutAUsableFolderSellsAsBefore) {
     ASSERT_EQ(
         ::symlink(QFile::encodeName(other.path()).constData(), QFile::encodeName(link).constData()),
         0);
-    ProbeClient client;
+    ClientUnderTest client;
     client.appliedConfirmMode = Interface::ConfirmModeOn;
     client.openJournal(link);
     EXPECT_TRUE(anyLine(capture, Level::WARN_INT, {link, "без него"}));
-    service.replyRaw(paidReply("7040"));
-    service.replyRaw(okReply);
+    service.reply(paid("7040"));
+    service.reply(accepted());
     EXPECT_TRUE(client.payment(sale()).success);
     EXPECT_EQ(service.trail(base),
               (QStringList{"POST click_pass/payment", "POST click_pass/confirm"}));
@@ -392,7 +393,7 @@ TEST_F(Journal, ATillWithoutAUsableFolderSellsAsBefore) {
 
 TEST_F(Journal, AMissingFolderIsMadePrivate) {
     const QString made = folder.filePath(QStringLiteral("journal-folder"));
-    ProbeClient client;
+    ClientUnderTest client;
     client.openJournal(made);
     struct stat status = {};
     ASSERT_EQ(::stat(QFile::encodeName(made).constData(), &status), 0);

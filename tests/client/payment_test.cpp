@@ -1,8 +1,8 @@
-#include "fakerestclient.h"
+#include "clientundertest.h"
 #include "logcapture.h"
-#include "probeclient.h"
 #include "rowname.h"
-#include "servicebase.h"
+#include "scriptedrestclient.h"
+#include "servicereplies.h"
 #include "tokenpayment.h"
 #include "unreadablecode.h"
 
@@ -14,17 +14,12 @@
 
 namespace {
 
+using namespace tests::doubles;
+
 using clickpass::Interface;
 using Level = Log4Qt::Level;
 
-QJsonObject paid(const QString &paymentId) {
-    return QJsonObject{{QStringLiteral("error_code"), 0},
-                       {QStringLiteral("payment_id"), paymentId},
-                       {QStringLiteral("card_type"), QStringLiteral("card-a")}};
-}
-
-const QJsonObject ok{{QStringLiteral("error_code"), 0},
-                     {QStringLiteral("error_note"), QStringLiteral("Успешно")}};
+const QJsonObject ok = accepted(QStringLiteral("Успешно"));
 
 PaymentProcessingRequest paymentRequest(qint32 sum = 12345) {
     return tokenPayment(sum, QStringLiteral("880011223344"), QStringLiteral("K-01"));
@@ -32,16 +27,16 @@ PaymentProcessingRequest paymentRequest(qint32 sum = 12345) {
 
 class PaymentFlow : public ::testing::Test {
 protected:
-    FakeService service;
+    ScriptedRestClient service;
     LogCapture capture;
 };
 
 TEST_F(PaymentFlow, ConfirmationOnSwitchesOnceAndConfirmsEveryPayment) {
-    ProbeClient client(Interface::ConfirmModeOn);
+    ClientUnderTest client(Interface::ConfirmModeOn);
     service.reply(ok);
-    service.reply(paid(QStringLiteral("1001")));
+    service.reply(paid(QStringLiteral("1001"), QStringLiteral("card-a")));
     service.reply(ok);
-    service.reply(paid(QStringLiteral("1002")));
+    service.reply(paid(QStringLiteral("1002"), QStringLiteral("card-a")));
     service.reply(ok);
 
     const Interface::RequestResult first = client.payment(paymentRequest());
@@ -59,7 +54,7 @@ TEST_F(PaymentFlow, ConfirmationOnSwitchesOnceAndConfirmsEveryPayment) {
     EXPECT_TRUE(first.success);
     EXPECT_EQ(first.paymentId, QStringLiteral("1001"));
     EXPECT_EQ(first.cardType, QStringLiteral("card-a"));
-    EXPECT_EQ(second.data, paid(QStringLiteral("1002")));
+    EXPECT_EQ(second.data, paid(QStringLiteral("1002"), QStringLiteral("card-a")));
     EXPECT_EQ(client.appliedConfirmMode, Interface::ConfirmModeOn);
 
     EXPECT_EQ(capture.lines("clickpass"),
@@ -70,10 +65,10 @@ TEST_F(PaymentFlow, ConfirmationOnSwitchesOnceAndConfirmsEveryPayment) {
 }
 
 TEST_F(PaymentFlow, ConfirmationOffSwitchesOffOnceAndNeverConfirms) {
-    ProbeClient client(Interface::ConfirmModeOff);
-    service.reply(QJsonObject{{QStringLiteral("error_code"), 0}});
-    service.reply(paid(QStringLiteral("1001")));
-    service.reply(paid(QStringLiteral("1002")));
+    ClientUnderTest client(Interface::ConfirmModeOff);
+    service.reply(accepted());
+    service.reply(paid(QStringLiteral("1001"), QStringLiteral("card-a")));
+    service.reply(paid(QStringLiteral("1002"), QStringLiteral("card-a")));
 
     const Interface::RequestResult first = client.payment(paymentRequest());
     const Interface::RequestResult second = client.payment(paymentRequest());
@@ -92,9 +87,9 @@ TEST_F(PaymentFlow, ConfirmationOffSwitchesOffOnceAndNeverConfirms) {
 }
 
 TEST_F(PaymentFlow, PaymentBodyCarriesTextsOnly) {
-    ProbeClient client(Interface::ConfirmModeOff);
+    ClientUnderTest client(Interface::ConfirmModeOff);
     client.appliedConfirmMode = Interface::ConfirmModeOff;
-    service.reply(paid(QStringLiteral("1")));
+    service.reply(paid(QStringLiteral("1"), QStringLiteral("card-a")));
     client.payment(paymentRequest(12345));
     ASSERT_EQ(service.sent.size(), 1u);
     EXPECT_EQ(service.sent[0].body.object(), (QJsonObject{{"service_id", "77"},
@@ -113,9 +108,9 @@ struct AmountCase {
 class Amount : public PaymentFlow, public ::testing::WithParamInterface<AmountCase> {};
 
 TEST_P(Amount, HasExactlyTwoDecimals) {
-    ProbeClient client(Interface::ConfirmModeOff);
+    ClientUnderTest client(Interface::ConfirmModeOff);
     client.appliedConfirmMode = Interface::ConfirmModeOff;
-    service.reply(paid(QStringLiteral("1")));
+    service.reply(paid(QStringLiteral("1"), QStringLiteral("card-a")));
     client.payment(paymentRequest(GetParam().sum));
     ASSERT_EQ(service.sent.size(), 1u);
     const QJsonValue amount = service.sent[0].body.object().value(QStringLiteral("amount"));
@@ -133,9 +128,8 @@ INSTANTIATE_TEST_SUITE_P(Sums, Amount,
                          RowName());
 
 TEST_F(PaymentFlow, FailedSwitchSendsNoPaymentAndIsRetriedNextTime) {
-    ProbeClient client(Interface::ConfirmModeOn);
-    service.reply(QJsonObject{{QStringLiteral("error_code"), -9},
-                              {QStringLiteral("error_note"), QStringLiteral("Сервис занят")}});
+    ClientUnderTest client(Interface::ConfirmModeOn);
+    service.reply(refused(-9, QStringLiteral("Сервис занят")));
     const Interface::RequestResult failed = client.payment(paymentRequest());
 
     EXPECT_EQ(service.trail(base), QStringList{"PUT click_pass/confirmation/77"});
@@ -150,7 +144,7 @@ TEST_F(PaymentFlow, FailedSwitchSendsNoPaymentAndIsRetriedNextTime) {
                                           "занят"}}));
 
     service.reply(ok);
-    service.reply(paid(QStringLiteral("1001")));
+    service.reply(paid(QStringLiteral("1001"), QStringLiteral("card-a")));
     service.reply(ok);
     EXPECT_TRUE(client.payment(paymentRequest()).success);
     EXPECT_EQ(service.trail(base),
@@ -159,7 +153,7 @@ TEST_F(PaymentFlow, FailedSwitchSendsNoPaymentAndIsRetriedNextTime) {
 }
 
 TEST_F(PaymentFlow, SwitchInTransportFailureIsReturnedAsItCame) {
-    ProbeClient client(Interface::ConfirmModeOn);
+    ClientUnderTest client(Interface::ConfirmModeOn);
     const tr::Tr text(QStringLiteral("restNoConnection"), QStringLiteral("Нет связи"));
     service.failTransport(7, text);
     const Interface::RequestResult failed = client.payment(paymentRequest());
@@ -177,7 +171,7 @@ struct ReplyCase {
 class PaymentWithoutId : public PaymentFlow, public ::testing::WithParamInterface<ReplyCase> {};
 
 TEST_P(PaymentWithoutId, IsAnIncorrectAnswerAndIsNotConfirmed) {
-    ProbeClient client(Interface::ConfirmModeOn);
+    ClientUnderTest client(Interface::ConfirmModeOn);
     client.appliedConfirmMode = Interface::ConfirmModeOn;
     service.replyRaw(GetParam().reply);
     const Interface::RequestResult result = client.payment(paymentRequest());
@@ -203,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, PaymentWithoutId,
                          RowName());
 
 TEST_F(PaymentFlow, NumericPaymentIdIsConfirmedAsText) {
-    ProbeClient client(Interface::ConfirmModeOn);
+    ClientUnderTest client(Interface::ConfirmModeOn);
     client.appliedConfirmMode = Interface::ConfirmModeOn;
     service.replyRaw(R"({"error_code":0,"payment_id":4710103925})");
     service.reply(ok);
@@ -216,7 +210,7 @@ TEST_F(PaymentFlow, NumericPaymentIdIsConfirmedAsText) {
 }
 
 TEST_F(PaymentFlow, PaymentInTransportFailureKeepsItsMessage) {
-    ProbeClient client(Interface::ConfirmModeOn);
+    ClientUnderTest client(Interface::ConfirmModeOn);
     client.appliedConfirmMode = Interface::ConfirmModeOn;
     const tr::Tr text(QStringLiteral("restTimeout"), QStringLiteral("Превышено время ожидания"));
     service.failTransport(28, text);
@@ -240,7 +234,7 @@ class RefusedPaymentWithId : public PaymentFlow,
 
 // The host is told the payment was refused, so nothing may capture it.
 TEST_P(RefusedPaymentWithId, IsNeitherConfirmedNorReversed) {
-    ProbeClient client(Interface::ConfirmModeOn);
+    ClientUnderTest client(Interface::ConfirmModeOn);
     client.appliedConfirmMode = Interface::ConfirmModeOn;
     const tr::Tr httpText(QStringLiteral("restClientHttpError"),
                           QStringLiteral("Сервер вернул ошибку HTTP 500"));
@@ -277,11 +271,10 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 TEST_F(PaymentFlow, FailedConfirmationReturnsItsOwnResultAndSendsNothingMore) {
-    ProbeClient client(Interface::ConfirmModeOn);
+    ClientUnderTest client(Interface::ConfirmModeOn);
     client.appliedConfirmMode = Interface::ConfirmModeOn;
-    service.reply(paid(QStringLiteral("3003")));
-    service.reply(QJsonObject{{QStringLiteral("error_code"), -30},
-                              {QStringLiteral("error_note"), QStringLiteral("Не подтверждено")}});
+    service.reply(paid(QStringLiteral("3003"), QStringLiteral("card-a")));
+    service.reply(refused(-30, QStringLiteral("Не подтверждено")));
     const Interface::RequestResult result = client.payment(paymentRequest());
 
     EXPECT_EQ(service.trail(base),
@@ -299,7 +292,7 @@ TEST_F(PaymentFlow, FailedConfirmationReturnsItsOwnResultAndSendsNothingMore) {
 
 TEST_F(PaymentFlow, ConfirmSendsNothingUnlessModeIsOn) {
     for (const int applied : {Interface::ConfirmModeOff, Interface::ConfirmModeNotSet}) {
-        ProbeClient client(Interface::ConfirmModeOn);
+        ClientUnderTest client(Interface::ConfirmModeOn);
         client.appliedConfirmMode = applied;
         EXPECT_EQ(client.confirm(QStringLiteral("1")), Interface::RequestResult());
     }
@@ -308,7 +301,7 @@ TEST_F(PaymentFlow, ConfirmSendsNothingUnlessModeIsOn) {
 }
 
 TEST_F(PaymentFlow, SwitchOnceAppliedSendsNothing) {
-    ProbeClient client(Interface::ConfirmModeOn);
+    ClientUnderTest client(Interface::ConfirmModeOn);
     client.appliedConfirmMode = Interface::ConfirmModeOff;
     EXPECT_EQ(client.switchConfirmMode(), Interface::RequestResult());
     EXPECT_TRUE(service.sent.empty());
@@ -316,7 +309,7 @@ TEST_F(PaymentFlow, SwitchOnceAppliedSendsNothing) {
 }
 
 // payment reaches confirm through the virtual table.
-class RefusingConfirmClient : public ProbeClient {
+class RefusingConfirmClient : public ClientUnderTest {
 public:
     RequestResult confirm(const QString &) const override {
         RequestResult refused;
@@ -330,7 +323,7 @@ public:
 TEST_F(PaymentFlow, DerivedConfirmDecidesThePayment) {
     RefusingConfirmClient client;
     client.appliedConfirmMode = Interface::ConfirmModeOn;
-    service.reply(paid(QStringLiteral("1")));
+    service.reply(paid(QStringLiteral("1"), QStringLiteral("card-a")));
     const Interface::RequestResult result = client.payment(paymentRequest());
     EXPECT_EQ(result.code, 42);
     EXPECT_EQ(service.sent.size(), 1u);
@@ -345,7 +338,7 @@ struct TokenCase {
 class Token : public PaymentFlow, public ::testing::WithParamInterface<TokenCase> {};
 
 TEST_P(Token, IsTheOtpTextOfTheBaseUrl) {
-    ProbeClient client;
+    ClientUnderTest client;
     service.replyRaw(GetParam().reply);
     EXPECT_EQ(client.getToken(), QString::fromUtf8(GetParam().token));
     ASSERT_EQ(service.sent.size(), 1u);
@@ -364,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(Replies, Token,
                          RowName());
 
 TEST_F(PaymentFlow, TokenIsEmptyWhenTheServiceCannotBeReached) {
-    ProbeClient client;
+    ClientUnderTest client;
     service.failTransport(7,
                           tr::Tr(QStringLiteral("restNoConnection"), QStringLiteral("Нет связи")));
     EXPECT_TRUE(client.getToken().isEmpty());

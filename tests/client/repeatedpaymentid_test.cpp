@@ -1,11 +1,10 @@
 // A payment reply that names an id the client was given before cannot be the
 // payment just made: nothing may be confirmed or reversed under it.
 
-#include "fakerestclient.h"
+#include "clientundertest.h"
 #include "logcapture.h"
-#include "probeclient.h"
 #include "rowname.h"
-#include "servicebase.h"
+#include "scriptedrestclient.h"
 #include "servicereplies.h"
 #include "tokenpayment.h"
 
@@ -19,6 +18,8 @@
 #include <algorithm>
 
 namespace {
+
+using namespace tests::doubles;
 
 using clickpass::Interface;
 using clickpass::RecentPaymentIds;
@@ -38,7 +39,7 @@ struct RepeatCase {
 
 class RepeatedPaymentIdFlow : public ::testing::Test {
 protected:
-    FakeService service;
+    ScriptedRestClient service;
     LogCapture capture;
 };
 
@@ -46,11 +47,11 @@ class RepeatedPaymentId : public RepeatedPaymentIdFlow,
                           public ::testing::WithParamInterface<RepeatCase> {};
 
 TEST_P(RepeatedPaymentId, LeavesTheEarlierSaleAlone) {
-    ProbeClient client(GetParam().mode);
+    ClientUnderTest client(GetParam().mode);
     client.appliedConfirmMode = GetParam().mode;
-    service.replyRaw(paidReply("5005"));
+    service.reply(paid("5005"));
     if (GetParam().mode == Interface::ConfirmModeOn)
-        service.replyRaw(okReply);
+        service.reply(accepted());
     ASSERT_TRUE(client.payment(repeatedIdPayment()).success);
     const std::size_t firstRequests = service.sent.size();
 
@@ -92,10 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 // An id first seen on a refusal was given out all the same.
 TEST_F(RepeatedPaymentIdFlow, AnIdOfARefusalIsNotTakenLater) {
-    ProbeClient client(Interface::ConfirmModeOn);
+    ClientUnderTest client(Interface::ConfirmModeOn);
     client.appliedConfirmMode = Interface::ConfirmModeOn;
     service.replyRaw(R"({"error_code":-5,"error_note":"Отказ","payment_id":"6006"})");
-    service.replyRaw(paidReply("6006"));
+    service.reply(paid("6006"));
     EXPECT_FALSE(client.payment(repeatedIdPayment()).success);
     const Interface::RequestResult result = client.payment(repeatedIdPayment());
     EXPECT_EQ(result.message.id(), QStringLiteral("requestRepeatedPaymentId"));
@@ -104,11 +105,11 @@ TEST_F(RepeatedPaymentIdFlow, AnIdOfARefusalIsNotTakenLater) {
 }
 
 TEST_F(RepeatedPaymentIdFlow, ANewIdIsTakenAsEver) {
-    ProbeClient client(Interface::ConfirmModeOn);
+    ClientUnderTest client(Interface::ConfirmModeOn);
     client.appliedConfirmMode = Interface::ConfirmModeOn;
     for (const char *id : {"1", "2"}) {
-        service.replyRaw(paidReply(id));
-        service.replyRaw(okReply);
+        service.reply(paid(id));
+        service.reply(accepted());
         const Interface::RequestResult result = client.payment(repeatedIdPayment());
         EXPECT_TRUE(result.success) << id;
         EXPECT_EQ(result.paymentId, QString::fromLatin1(id));
@@ -119,11 +120,11 @@ TEST_F(RepeatedPaymentIdFlow, ANewIdIsTakenAsEver) {
 // A till that runs for months holds a bounded number of ids: the client's
 // bound is reached and its oldest id is taken again.
 TEST_F(RepeatedPaymentIdFlow, TheClientForgetsItsOldestIdPastTheBound) {
-    ProbeClient client(Interface::ConfirmModeOff);
+    ClientUnderTest client(Interface::ConfirmModeOff);
     client.appliedConfirmMode = Interface::ConfirmModeOff;
     for (int i = 0; i <= RecentPaymentIds::defaultCapacity; ++i)
-        service.replyRaw(paidReply(QByteArray::number(i).constData()));
-    service.replyRaw(paidReply("0"));
+        service.reply(paid(QString::number(i)));
+    service.reply(paid("0"));
     for (int i = 0; i <= RecentPaymentIds::defaultCapacity; ++i)
         ASSERT_TRUE(client.payment(repeatedIdPayment()).success) << i;
     EXPECT_TRUE(client.payment(repeatedIdPayment()).success);
@@ -158,10 +159,10 @@ class IdSpelling : public RepeatedPaymentIdFlow,
                    public ::testing::WithParamInterface<SpellingCase> {};
 
 TEST_P(IdSpelling, IsAnIncorrectAnswerNeverConfirmedNorReversed) {
-    ProbeClient client(Interface::ConfirmModeOn);
+    ClientUnderTest client(Interface::ConfirmModeOn);
     client.appliedConfirmMode = Interface::ConfirmModeOn;
-    service.replyRaw(paidReply("4710103925"));
-    service.replyRaw(okReply);
+    service.reply(paid("4710103925"));
+    service.reply(accepted());
     ASSERT_TRUE(client.payment(paymentRequest()).success);
     service.sent.clear();
 
@@ -169,7 +170,7 @@ TEST_P(IdSpelling, IsAnIncorrectAnswerNeverConfirmedNorReversed) {
         GetParam().id ? QByteArray(GetParam().id) : '"' + QByteArray(900 * 1024, '7') + '"';
     service.replyRaw(R"({"error_code":0,"payment_id":)" + id + "}");
     service.failTransport(2, tr::Tr(QStringLiteral("restTimeout"), QStringLiteral("Нет ответа")));
-    service.replyRaw(okReply);
+    service.reply(accepted());
     const Interface::RequestResult result = client.payment(paymentRequest());
 
     EXPECT_EQ(service.trail(base), QStringList{"POST click_pass/payment"});
@@ -186,20 +187,20 @@ TEST_F(RepeatedPaymentIdFlow, AReplayAfterARestartIsRefused) {
     QTemporaryDir journalFolder;
     ASSERT_TRUE(journalFolder.isValid());
     {
-        ProbeClient before(Interface::ConfirmModeOn);
+        ClientUnderTest before(Interface::ConfirmModeOn);
         before.appliedConfirmMode = Interface::ConfirmModeOn;
         before.openJournal(journalFolder.path());
-        service.replyRaw(paidReply("4710103925"));
-        service.replyRaw(okReply);
+        service.reply(paid("4710103925"));
+        service.reply(accepted());
         ASSERT_TRUE(before.payment(paymentRequest()).success);
     }
     service.sent.clear();
-    ProbeClient after(Interface::ConfirmModeOn);
+    ClientUnderTest after(Interface::ConfirmModeOn);
     after.appliedConfirmMode = Interface::ConfirmModeOn;
     after.openJournal(journalFolder.path());
-    service.replyRaw(paidReply("4710103925"));
+    service.reply(paid("4710103925"));
     service.failTransport(2, tr::Tr(QStringLiteral("restTimeout"), QStringLiteral("Нет ответа")));
-    service.replyRaw(okReply);
+    service.reply(accepted());
     const Interface::RequestResult result = after.payment(paymentRequest());
     EXPECT_EQ(service.trail(base), QStringList{"POST click_pass/payment"});
     EXPECT_EQ(result.message.id(), QStringLiteral("requestRepeatedPaymentId"));

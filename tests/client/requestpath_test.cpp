@@ -1,7 +1,8 @@
-#include "fakerestclient.h"
+#include "clientundertest.h"
 #include "logcapture.h"
-#include "probeclient.h"
 #include "rowname.h"
+#include "scriptedrestclient.h"
+#include "servicereplies.h"
 
 #include "paymentprocessingrequest.h"
 
@@ -10,6 +11,8 @@
 #include <string>
 
 namespace {
+
+using namespace tests::doubles;
 
 using clickpass::Interface;
 
@@ -23,9 +26,9 @@ struct JoinCase {
 class UrlJoin : public ::testing::TestWithParam<JoinCase> {};
 
 TEST_P(UrlJoin, PutsExactlyOneSlashBetween) {
-    FakeService service;
-    ProbeClient client(Interface::ConfirmModeOn, QString::fromUtf8(GetParam().base));
-    service.reply(QJsonObject{{QStringLiteral("payment_id"), QStringLiteral("1")}});
+    ScriptedRestClient service;
+    ClientUnderTest client(Interface::ConfirmModeOn, QString::fromUtf8(GetParam().base));
+    service.reply(paid(QStringLiteral("1")));
     client.sendRequest(Interface::Payment, QString::fromUtf8(GetParam().path), QJsonObject());
     ASSERT_EQ(service.sent.size(), 1u);
     EXPECT_TRUE(service.sent[0].url.isValid());
@@ -59,14 +62,14 @@ struct SegmentCase {
 
 class OutsideValue : public ::testing::TestWithParam<SegmentCase> {
 protected:
-    FakeService service;
-    ProbeClient client;
+    ScriptedRestClient service;
+    ClientUnderTest client;
 };
 
 TEST_P(OutsideValue, StaysOneReversalSegment) {
     PaymentProcessingRequest request;
     request.rrn = QString::fromUtf8(GetParam().value);
-    service.reply(QJsonObject{{QStringLiteral("payment_id"), QStringLiteral("1")}});
+    service.reply(paid(QStringLiteral("1")));
     client.cancel(request);
     ASSERT_EQ(service.sent.size(), 1u);
     EXPECT_EQ(service.sent[0].url.toEncoded(),
@@ -77,7 +80,7 @@ TEST_P(OutsideValue, StaysOneReversalSegment) {
 
 TEST_P(OutsideValue, StaysOneServiceIdSegment) {
     client.serviceId = QString::fromUtf8(GetParam().value);
-    service.reply(QJsonObject{{QStringLiteral("payment_id"), QStringLiteral("1")}});
+    service.reply(paid(QStringLiteral("1")));
     client.switchConfirmMode();
     ASSERT_EQ(service.sent.size(), 1u);
     EXPECT_EQ(service.sent[0].url.toEncoded(),
@@ -88,7 +91,7 @@ TEST_P(OutsideValue, StaysOneSegmentBeforeTheRrn) {
     client.serviceId = QString::fromUtf8(GetParam().value);
     PaymentProcessingRequest request;
     request.rrn = QStringLiteral("%2");
-    service.reply(QJsonObject{{QStringLiteral("payment_id"), QStringLiteral("1")}});
+    service.reply(paid(QStringLiteral("1")));
     client.cancel(request);
     ASSERT_EQ(service.sent.size(), 1u);
     EXPECT_EQ(service.sent[0].url.toEncoded(),
@@ -108,9 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 TEST(EmptyRrn, IsSentWithATrailingSlash) {
-    FakeService service;
-    ProbeClient client;
-    service.reply(QJsonObject{{QStringLiteral("payment_id"), QStringLiteral("1")}});
+    ScriptedRestClient service;
+    ClientUnderTest client;
+    service.reply(paid(QStringLiteral("1")));
     client.cancel(PaymentProcessingRequest());
     ASSERT_EQ(service.sent.size(), 1u);
     EXPECT_EQ(service.sent[0].url.toEncoded(), "http://127.0.0.1:9/api/payment/reversal/77/");
@@ -126,9 +129,9 @@ struct DotCase {
 
 class DotSegment : public ::testing::TestWithParam<DotCase> {
 protected:
-    FakeService service;
+    ScriptedRestClient service;
     LogCapture capture;
-    ProbeClient client;
+    ClientUnderTest client;
 
     void expectRefused(const Interface::RequestResult &result) {
         EXPECT_TRUE(service.sent.empty());

@@ -1,7 +1,8 @@
-#include "fakerestclient.h"
+#include "clientundertest.h"
 #include "logcapture.h"
-#include "probeclient.h"
 #include "rowname.h"
+#include "scriptedrestclient.h"
+#include "servicereplies.h"
 
 #include "paymentprocessingrequest.h"
 
@@ -9,20 +10,22 @@
 
 namespace {
 
+using namespace tests::doubles;
+
 using clickpass::Interface;
 
 class Reversal : public ::testing::Test {
 protected:
-    FakeService service;
+    ScriptedRestClient service;
     LogCapture capture;
-    ProbeClient client;
+    ClientUnderTest client;
 };
 
 TEST_F(Reversal, DeletesThePaymentAndPassesTheResultOnWhole) {
     PaymentProcessingRequest request;
     request.rrn = QStringLiteral("451");
-    const QByteArray reply = R"({"error_code":0,"payment_id":"451","card_type":"card-a"})";
-    service.replyRaw(reply);
+    const QJsonObject reply = paid(QStringLiteral("451"), QStringLiteral("card-a"));
+    service.reply(reply);
 
     const Interface::RequestResult result = client.cancel(request);
 
@@ -32,7 +35,7 @@ TEST_F(Reversal, DeletesThePaymentAndPassesTheResultOnWhole) {
     EXPECT_FALSE(service.sent[0].bodyGiven);
     EXPECT_EQ(service.sent[0].headers.size(), 3);
     EXPECT_TRUE(result.success);
-    EXPECT_EQ(result.data, QJsonDocument::fromJson(reply).object());
+    EXPECT_EQ(result.data, reply);
     EXPECT_EQ(result.paymentId, QStringLiteral("451"));
     EXPECT_EQ(result.cardType, QStringLiteral("card-a"));
     EXPECT_TRUE(capture.lines("clickpass").empty());
@@ -41,8 +44,7 @@ TEST_F(Reversal, DeletesThePaymentAndPassesTheResultOnWhole) {
 TEST_F(Reversal, RefusalComesBackAsSent) {
     PaymentProcessingRequest request;
     request.rrn = QStringLiteral("451");
-    service.reply(QJsonObject{{QStringLiteral("error_code"), -404},
-                              {QStringLiteral("error_note"), QStringLiteral("Не найден")}});
+    service.reply(refused(-404, QStringLiteral("Не найден")));
     const Interface::RequestResult result = client.cancel(request);
     EXPECT_FALSE(result.success);
     EXPECT_EQ(result.code, -404);
@@ -65,7 +67,7 @@ class OfdData : public Reversal, public ::testing::WithParamInterface<OfdCase> {
 TEST_P(OfdData, SendsIdsAsNumbersAndTheQrAsText) {
     const OfdCase &c = GetParam();
     client.serviceId = QString::fromUtf8(c.serviceId);
-    service.reply(QJsonObject{{QStringLiteral("error_code"), 0}});
+    service.reply(accepted());
 
     EXPECT_TRUE(client.sendOfdData(QString::fromUtf8(c.paymentId), QString::fromUtf8(c.qrCode)));
 
@@ -173,7 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 TEST_F(Reversal, DeliveredFiscalDataLogsNothing) {
-    service.reply(QJsonObject{{QStringLiteral("error_code"), 0}});
+    service.reply(accepted());
     EXPECT_TRUE(client.sendOfdData(QStringLiteral("451"), QStringLiteral("qr")));
     EXPECT_TRUE(capture.lines("clickpass").empty());
 }

@@ -1,6 +1,7 @@
-#include "fakerestclient.h"
+#include "clientundertest.h"
 #include "logcapture.h"
-#include "probeclient.h"
+#include "scriptedrestclient.h"
+#include "servicereplies.h"
 #include "tillsettings.h"
 #include "tokenpayment.h"
 
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace tests::doubles;
 
 using clickpass::Interface;
 
@@ -36,52 +39,49 @@ protected:
 };
 
 TEST_F(SecretsStayOut, OfEveryLineAndMessage) {
-    FakeService service;
+    ScriptedRestClient service;
     LogCapture capture;
-    ProbeClient client;
+    ClientUnderTest client;
     client.init();
     ASSERT_EQ(client.secretKey, secretKey);
 
     PaymentProcessingRequest request = tokenPayment(100, token, QStringLiteral("K-01"));
     const tr::Tr noLink(QStringLiteral("restNoConnection"), QStringLiteral("Нет связи"));
-    const QJsonObject ok{{QStringLiteral("error_code"), 0}};
-    const QJsonObject refused{{QStringLiteral("error_code"), -1},
-                              {QStringLiteral("error_note"), QStringLiteral("Отказ")}};
-    const QJsonObject paid{{QStringLiteral("payment_id"), QStringLiteral("5")}};
+    const QJsonObject refusal = refused(-1, QStringLiteral("Отказ"));
 
     service.failTransport(7, noLink); // switch fails in transport
     keep(client.payment(request));
-    service.reply(refused); // switch refused
+    service.reply(refusal); // switch refused
     keep(client.payment(request));
-    service.reply(ok);
+    service.reply(accepted());
     service.replyRaw("not json"); // payment without any answer
     keep(client.payment(request));
-    service.reply(refused); // payment refused without id
+    service.reply(refusal); // payment refused without id
     keep(client.payment(request));
     service.failTransport(7, noLink);
     keep(client.payment(request));
-    service.reply(paid);
-    service.reply(refused); // confirmation refused
+    service.reply(paid(QStringLiteral("5")));
+    service.reply(refusal); // confirmation refused
     keep(client.payment(request));
-    service.reply(paid);
-    service.reply(ok);
+    service.reply(paid(QStringLiteral("5")));
+    service.reply(accepted());
     keep(client.payment(request));
 
     request.rrn = QStringLiteral("5");
-    service.reply(ok);
+    service.reply(accepted());
     keep(client.cancel(request));
-    service.reply(refused);
+    service.reply(refusal);
     keep(client.cancel(request));
     service.failTransport(7, noLink);
     keep(client.cancel(request));
     request.rrn = QStringLiteral("..");
     keep(client.cancel(request));
 
-    service.reply(ok);
+    service.reply(accepted());
     client.sendOfdData(QStringLiteral("5"), QStringLiteral("qr"));
     service.replyRaw("");
     client.sendOfdData(QStringLiteral("5"), QStringLiteral("qr"));
-    service.replyRaw(R"({"otp":"123"})");
+    service.reply(issuedToken(QStringLiteral("123")));
     handedOut << client.getToken();
     service.failTransport(7, noLink);
     handedOut << client.getToken();

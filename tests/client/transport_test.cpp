@@ -1,7 +1,8 @@
-#include "fakerestclient.h"
+#include "clientundertest.h"
 #include "logcapture.h"
-#include "probeclient.h"
 #include "rowname.h"
+#include "scriptedrestclient.h"
+#include "servicereplies.h"
 #include "unreadablecode.h"
 
 #include "mockfactory.h"
@@ -14,6 +15,8 @@
 
 namespace {
 
+using namespace tests::doubles;
+
 using clickpass::Interface;
 using Level = Log4Qt::Level;
 
@@ -23,9 +26,9 @@ const QString noDataLine = QStringLiteral("Некорректный ответ �
 
 class Transport : public ::testing::Test {
 protected:
-    FakeService service;
+    ScriptedRestClient service;
     LogCapture capture;
-    ProbeClient client;
+    ClientUnderTest client;
 
     Interface::RequestResult send() {
         QJsonObject body;
@@ -260,7 +263,7 @@ class MethodOnTheWire : public Transport, public ::testing::WithParamInterface<M
 
 TEST_P(MethodOnTheWire, ChoosesVerbBodyAndHeaders) {
     const MethodCase &c = GetParam();
-    service.reply(QJsonObject{{QStringLiteral("payment_id"), QStringLiteral("1")}});
+    service.reply(paid(QStringLiteral("1")));
     const QJsonObject body{{QStringLiteral("service_id"), QStringLiteral("77")}};
     client.sendRequest(c.method, QStringLiteral("a/b"), body);
 
@@ -298,8 +301,8 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 TEST_F(Transport, DeleteRequestsCarryNoBody) {
-    service.reply(QJsonObject{{QStringLiteral("payment_id"), QStringLiteral("1")}});
-    service.reply(QJsonObject{{QStringLiteral("payment_id"), QStringLiteral("1")}});
+    service.reply(paid(QStringLiteral("1")));
+    service.reply(paid(QStringLiteral("1")));
     const QJsonObject body{{QStringLiteral("x"), 1}};
     client.sendRequest(Interface::Reversal, QStringLiteral("r"), body);
     client.sendRequest(Interface::ConfirmationOff, QStringLiteral("c"), body);
@@ -308,14 +311,14 @@ TEST_F(Transport, DeleteRequestsCarryNoBody) {
     EXPECT_FALSE(service.sent[1].bodyGiven);
 }
 
-class FixedAuthClient : public ProbeClient {
+class FixedAuthClient : public ClientUnderTest {
 public:
     QString getAuthHeader() const override { return QStringLiteral("fixed:auth:1"); }
 };
 
 TEST_F(Transport, AuthComesFromTheVirtualOperation) {
     FixedAuthClient fixed;
-    service.reply(QJsonObject{{QStringLiteral("payment_id"), QStringLiteral("1")}});
+    service.reply(paid(QStringLiteral("1")));
     fixed.sendRequest(Interface::Confirm, QStringLiteral("click_pass/confirm"), QJsonObject());
     ASSERT_EQ(service.sent.size(), 1u);
     EXPECT_EQ(service.sent[0].headers.value(QStringLiteral("Auth")), "fixed:auth:1");
@@ -329,8 +332,8 @@ TEST(TransportFactory, StartsWithTheDefaultCreator) {
 }
 
 TEST(TransportFactory, EmptyCreatorThrowsAndSendsNothing) {
-    FakeService service;
-    ProbeClient client;
+    ScriptedRestClient service;
+    ClientUnderTest client;
     MockFactory<RestClient>::creator = nullptr;
     EXPECT_THROW(client.sendRequest(Interface::Payment, QStringLiteral("p"), QJsonObject()),
                  std::bad_function_call);

@@ -1,6 +1,7 @@
 #include "processingfixture.h"
 #include "qtprinters.h"
 #include "rowname.h"
+#include "servicereplies.h"
 #include "tokenpayment.h"
 
 #include <QJsonArray>
@@ -27,11 +28,7 @@ Result successfulPayment() {
     Result result;
     result.paymentId = "451";
     result.cardType = "CLICK";
-    result.data = QJsonObject{{"error_code", 0},
-                              {"payment_id", "451"},
-                              {"card_type", "CLICK"},
-                              {"card_number", "8600 **** 1234"},
-                              {"phone_number", "998901234567"}};
+    result.data = tests::doubles::paid("451", "CLICK", "8600 **** 1234", "998901234567");
     return result;
 }
 

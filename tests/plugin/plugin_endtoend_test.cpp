@@ -1,14 +1,17 @@
 #include "abstractpaymentprocessing.h"
-#include "fakeclickpassservice.h"
+#include "loopbackservice.h"
 #include "pluginfixture.h"
 #include "qtprinters.h"
 #include "requestsignature.h"
+#include "servicereplies.h"
 #include "tokenpayment.h"
 
 #include <QDateTime>
 #include <QJsonValue>
 
 namespace {
+
+using namespace tests::doubles;
 
 const char *const secretKey = "s3cr;et=key,\\\"x";
 
@@ -21,26 +24,19 @@ protected:
                       "url=http://127.0.0.1:" + QByteArray::number(service.port()) + "/\n" +
                       "timeout=5\n" + "secretKey=" + secretKey + "\n" + "merchantUserId=4242\n" +
                       "serviceId=77\n" + "confirmMode=true\n" + "paymentProvider=64\n");
-        service.reply("PUT", "/click_pass/confirmation/77",
-                      {{"error_code", 0}, {"error_note", "Confirmation enabled"}});
+        service.reply("PUT", "/click_pass/confirmation/77", accepted("Confirmation enabled"));
         service.reply("POST", "/click_pass/payment",
-                      {{"error_code", 0},
-                       {"payment_id", "1234567"},
-                       {"card_type", "private"},
-                       {"card_number", "860006******1234"},
-                       {"phone_number", "998901234567"}});
-        service.reply("POST", "/click_pass/confirm",
-                      {{"error_code", 0}, {"payment_id", "1234567"}});
-        service.reply("POST", "/payment/ofd_data/submit_qrcode", {{"error_code", 0}});
-        service.reply("DELETE", "/payment/reversal/77/1234567",
-                      {{"error_code", 0}, {"payment_id", "1234567"}});
+                      paid("1234567", "private", "860006******1234", "998901234567"));
+        service.reply("POST", "/click_pass/confirm", paid("1234567"));
+        service.reply("POST", "/payment/ofd_data/submit_qrcode", accepted());
+        service.reply("DELETE", "/payment/reversal/77/1234567", paid("1234567"));
     }
 
     AbstractPaymentProcessing *processing() {
         return qobject_cast<AbstractPaymentProcessing *>(loader.instance());
     }
 
-    FakeClickPassService service;
+    LoopbackService service;
 };
 
 // "merchant:sha1(timestamp + secret):timestamp", made at about the present time.

@@ -2,7 +2,7 @@
 
 #include "clickpass.h"
 #include "logcapture.h"
-#include "mockinterface.h"
+#include "mockclient.h"
 
 #include <QSharedPointer>
 
@@ -12,12 +12,12 @@
 class ProcessingFixture : public ::testing::Test {
 protected:
     ProcessingFixture()
-        : client(new ::testing::StrictMock<MockInterface>()) {
+        : client(new ::testing::StrictMock<tests::doubles::MockClient>()) {
         processing.setClient(client);
     }
 
     LogCapture capture;
-    QSharedPointer<::testing::StrictMock<MockInterface>> client;
+    QSharedPointer<::testing::StrictMock<tests::doubles::MockClient>> client;
     clickpass::ClickPass processing{utils::ForMock()};
 };
 

@@ -1,4 +1,4 @@
-#include "probeprocessing.h"
+#include "basicprocessingundertest.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ processing::Option second(int value) {
 }
 
 TEST(BasicPaymentProcessing, NewObjectSupportsNothing) {
-    ProbeProcessing processing;
+    BasicProcessingUnderTest processing;
     for (int type = -1; type <= 5; ++type) {
         EXPECT_FALSE(processing.isPaymentEnable(Type(type))) << type;
         EXPECT_FALSE(processing.isCancelEnable(Type(type))) << type;
@@ -32,7 +32,7 @@ TEST(BasicPaymentProcessing, NewObjectSupportsNothing) {
 }
 
 TEST(BasicPaymentProcessing, NewObjectDefaults) {
-    ProbeProcessing processing;
+    BasicProcessingUnderTest processing;
     EXPECT_EQ(processing.getWaitPaymentByQRCodeDuration(), 0);
     EXPECT_EQ(processing.getWaitPaymentStatusDuration(), 0);
     EXPECT_EQ(processing.getStatusRequestsInterval(), 1);
@@ -50,7 +50,7 @@ TEST(BasicPaymentProcessing, NewObjectDefaults) {
 }
 
 TEST(BasicPaymentProcessing, TypeSetsFilledByDerivedClassAnswerTheQuestions) {
-    ProbeProcessing processing;
+    BasicProcessingUnderTest processing;
     processing.paymentTypes = {Type(1), Type(3)};
     processing.cancelTypes = {Type(1)};
     EXPECT_TRUE(processing.isPaymentEnable(Type(1)));
@@ -61,7 +61,7 @@ TEST(BasicPaymentProcessing, TypeSetsFilledByDerivedClassAnswerTheQuestions) {
 }
 
 TEST(BasicPaymentProcessing, FirstKindOptionsAreFlags) {
-    ProbeProcessing processing;
+    BasicProcessingUnderTest processing;
     processing.setOption(first(0x4010), true);
     EXPECT_TRUE(processing.checkOption(first(0x4000)));
     EXPECT_TRUE(processing.checkOption(first(0x10)));
@@ -82,7 +82,7 @@ TEST(BasicPaymentProcessing, FirstKindOptionsAreFlags) {
 }
 
 TEST(BasicPaymentProcessing, SecondKindOptionsAreASet) {
-    ProbeProcessing processing;
+    BasicProcessingUnderTest processing;
     processing.setOption(second(5), true);
     processing.setOption(second(5), true);
     EXPECT_TRUE(processing.checkOption(second(5)));
@@ -94,7 +94,7 @@ TEST(BasicPaymentProcessing, SecondKindOptionsAreASet) {
 }
 
 TEST(BasicPaymentProcessing, OptionKindsAreIndependent) {
-    ProbeProcessing processing;
+    BasicProcessingUnderTest processing;
     processing.setOption(second(0x10), true);
     EXPECT_FALSE(processing.checkOption(first(0x10)));
     EXPECT_EQ(int(processing.options), 0);
@@ -127,7 +127,7 @@ TEST(BasicPaymentProcessing, UseTerminalAsksOverriddenCheckOption) {
 }
 
 TEST(BasicPaymentProcessing, StoredValuesAreReturned) {
-    ProbeProcessing processing;
+    BasicProcessingUnderTest processing;
     processing.waitPaymentByQRCodeDuration = 30;
     processing.statusRequestsInterval = 4;
     processing.dialogImagePath = ":/x.png";
@@ -138,7 +138,7 @@ TEST(BasicPaymentProcessing, StoredValuesAreReturned) {
 }
 
 TEST(BasicPaymentProcessing, EmptyProcessingDirectoryKeepsTheEarlierOne) {
-    ProbeProcessing processing;
+    BasicProcessingUnderTest processing;
     processing.setProcessingDirectory("/tmp/first");
     EXPECT_EQ(processing.processingDirectory, "/tmp/first");
     processing.setProcessingDirectory(QString());
@@ -149,7 +149,7 @@ TEST(BasicPaymentProcessing, EmptyProcessingDirectoryKeepsTheEarlierOne) {
 }
 
 TEST(BasicPaymentProcessing, MakeResultIsADefaultAnswerWithTheMessage) {
-    ProbeProcessing processing;
+    BasicProcessingUnderTest processing;
     const tr::Tr message("someId", "Текст");
     PaymentProcessingAnswer expected;
     expected.setMessage(message);

@@ -1,4 +1,4 @@
-#include "probeprocessing.h"
+#include "basicprocessingundertest.h"
 #include "rowname.h"
 
 #include <QElapsedTimer>
@@ -25,7 +25,7 @@ class WaitComputation : public ::testing::TestWithParam<WaitCase> {};
 
 TEST_P(WaitComputation, GivesTheRemainingMicroseconds) {
     const WaitCase &c = GetParam();
-    EXPECT_EQ(ProbeProcessing::microsecondsToWait(c.seconds, c.last, c.now),
+    EXPECT_EQ(BasicProcessingUnderTest::microsecondsToWait(c.seconds, c.last, c.now),
               c.expectedMicroseconds);
 }
 
@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"largestInterval", INT_MAX, {100, 0}, {100, 0}, qint64(INT_MAX) * 1000000}),
     RowName());
 
-qint64 millisecondsSpentIn(const ProbeProcessing &processing, int seconds) {
+qint64 millisecondsSpentIn(const BasicProcessingUnderTest &processing, int seconds) {
     QElapsedTimer timer;
     timer.start();
     processing.waitBeforeNextOperation(seconds);
@@ -58,7 +58,7 @@ qint64 millisecondsSpentIn(const ProbeProcessing &processing, int seconds) {
 // Two seconds: more than one piece of the sleep, so a wait that ends after
 // its first piece or sleeps too long shows.
 TEST(WaitBeforeNextOperation, WaitsForTheIntervalAfterTheLastOperation) {
-    ProbeProcessing processing;
+    BasicProcessingUnderTest processing;
     processing.setLastOperationTime();
     const qint64 spent = millisecondsSpentIn(processing, 2);
     EXPECT_GE(spent, 1900);
@@ -74,7 +74,7 @@ TEST(WaitBeforeNextOperation, ASignalEndsTheWaitEarly) {
     struct sigaction saved = {};
     ASSERT_EQ(sigaction(SIGUSR1, &handler, &saved), 0);
 
-    ProbeProcessing processing;
+    BasicProcessingUnderTest processing;
     processing.setLastOperationTime();
     const pthread_t waiter = pthread_self();
     std::thread signaller([waiter] {
@@ -90,19 +90,19 @@ TEST(WaitBeforeNextOperation, ASignalEndsTheWaitEarly) {
 }
 
 TEST(WaitBeforeNextOperation, ReturnsAtOnceWithoutARecordedOperation) {
-    ProbeProcessing processing;
+    BasicProcessingUnderTest processing;
     EXPECT_LT(millisecondsSpentIn(processing, 5), 500);
 }
 
 TEST(WaitBeforeNextOperation, ReturnsAtOnceForNonPositiveIntervals) {
-    ProbeProcessing processing;
+    BasicProcessingUnderTest processing;
     processing.setLastOperationTime();
     EXPECT_LT(millisecondsSpentIn(processing, 0), 500);
     EXPECT_LT(millisecondsSpentIn(processing, -3), 500);
 }
 
 TEST(WaitBeforeNextOperation, ReturnsAtOnceWhenTheIntervalHasPassed) {
-    ProbeProcessing processing;
+    BasicProcessingUnderTest processing;
     processing.setLastOperationTime();
     processing.lastOperationTime.tv_sec -= 6;
     ASSERT_GT(processing.lastOperationTime.tv_sec, 0);
@@ -110,7 +110,7 @@ TEST(WaitBeforeNextOperation, ReturnsAtOnceWhenTheIntervalHasPassed) {
 }
 
 TEST(WaitBeforeNextOperation, RecordsTheMonotonicClock) {
-    ProbeProcessing processing;
+    BasicProcessingUnderTest processing;
     timespec before{0, 0};
     clock_gettime(CLOCK_MONOTONIC, &before);
     processing.setLastOperationTime();

@@ -12,6 +12,8 @@ using namespace poshost;
 
 namespace {
 
+using tests::doubles::FakeProcessing;
+
 TEST(PluginInfo, ReportsTypesOptionsTextsImageAndMask) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

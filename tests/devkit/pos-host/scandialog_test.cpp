@@ -19,6 +19,8 @@ using namespace poshost;
 
 namespace {
 
+using tests::doubles::FakeProcessing;
+
 class ScanDialogTest : public ::testing::Test {
 protected:
     std::unique_ptr<ScanDialog> open(std::optional<DialogPayment> payment = std::nullopt) {

@@ -12,6 +12,8 @@ using poshost::handleSessionLine;
 
 namespace {
 
+using tests::doubles::FakeProcessing;
+
 class SessionLine : public ::testing::Test {
 protected:
     // The output must be one JSON object on one line; returns it parsed.

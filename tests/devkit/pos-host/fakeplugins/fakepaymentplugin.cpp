@@ -9,7 +9,7 @@
 // The fake processing as a plugin. It reads its settings from the host's
 // store while it is built, as a real processing does: "fake.conf" below the
 // root, with the terminal id and the picture path in [Main].
-class FakePaymentPlugin : public QObject, public FakeProcessing {
+class FakePaymentPlugin : public QObject, public tests::doubles::FakeProcessing {
     Q_OBJECT
     Q_PLUGIN_METADATA(IID "FakePayment")
     Q_INTERFACES(AbstractPaymentProcessing)

@@ -1,21 +1,22 @@
-#include "fakeclickpassservice.h"
+#include "loopbackservice.h"
 
 #include <QJsonDocument>
 
-FakeClickPassService::FakeClickPassService() {
+namespace tests::doubles {
+
+LoopbackService::LoopbackService() {
     server.respondWith([this](const httplib::Request &request, httplib::Response &response) {
         answer(request, response);
     });
 }
 
-void FakeClickPassService::reply(const std::string &method, const std::string &path,
-                                 const QJsonObject &body) {
+void LoopbackService::reply(const std::string &method, const std::string &path,
+                            const QJsonObject &body) {
     std::lock_guard<std::mutex> lock(mutex);
     replies.push_back({method, path, QJsonDocument(body).toJson(QJsonDocument::Compact)});
 }
 
-void FakeClickPassService::answer(const httplib::Request &request,
-                                  httplib::Response &response) const {
+void LoopbackService::answer(const httplib::Request &request, httplib::Response &response) const {
     std::lock_guard<std::mutex> lock(mutex);
     for (const Reply &candidate : replies) {
         if (candidate.method == request.method && candidate.path == request.path) {
@@ -25,3 +26,5 @@ void FakeClickPassService::answer(const httplib::Request &request,
     }
     response.status = 404;
 }
+
+} // namespace tests::doubles

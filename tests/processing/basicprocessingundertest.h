@@ -2,8 +2,8 @@
 
 #include "basicpaymentprocessing.h"
 
-// Opens the base's protected parts to the tests.
-class ProbeProcessing : public BasicPaymentProcessing {
+// The base itself under test, its protected parts open; not a double.
+class BasicProcessingUnderTest : public BasicPaymentProcessing {
 public:
     using BasicPaymentProcessing::cancelTypes;
     using BasicPaymentProcessing::dialogImagePath;

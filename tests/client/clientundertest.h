@@ -5,9 +5,13 @@
 #include <QString>
 #include <QUrl>
 
-// The client with its settings open to the tests, set as init would leave
-// them for a file with every key.
-class ProbeClient : public clickpass::Interface {
+// The service url the client tests configure; their scripted REST client
+// answers in its place, so nothing listens there.
+inline const QString base = QStringLiteral("http://127.0.0.1:9/api/");
+
+// The real client under test, not a double: its settings open to the tests,
+// set as init would leave them for a file with every key.
+class ClientUnderTest : public clickpass::Interface {
 public:
     using Interface::appliedConfirmMode;
     using Interface::confirmMode;
@@ -20,8 +24,7 @@ public:
     using Interface::timeout;
     using Interface::url;
 
-    explicit ProbeClient(int mode = ConfirmModeOn,
-                         const QString &baseUrl = QStringLiteral("http://127.0.0.1:9/api/")) {
+    explicit ClientUnderTest(int mode = ConfirmModeOn, const QString &baseUrl = base) {
         url = QUrl(baseUrl, QUrl::TolerantMode);
         serviceId = QStringLiteral("77");
         confirmMode = mode;

@@ -2,12 +2,18 @@
 
 #include "clickpassinterface.h"
 
+#include <QString>
+
 #include <gmock/gmock.h>
 
-// Substitute API client; the service id is the one the processing reports.
-class MockInterface : public clickpass::Interface {
+namespace tests::doubles {
+
+// GoogleMock double of the API client; the service id is the one the
+// processing reports.
+class MockClient : public clickpass::Interface {
 public:
-    explicit MockInterface(const QString &service = QStringLiteral("77")) { serviceId = service; }
+    explicit MockClient(const QString &service = QStringLiteral("77"));
+    ~MockClient() override;
 
     MOCK_METHOD(RequestResult, payment, (const PaymentProcessingRequest &request), (override));
     MOCK_METHOD(RequestResult, cancel, (const PaymentProcessingRequest &request),
@@ -16,3 +22,5 @@ public:
                 (const, override));
     MOCK_METHOD(int, getPaymentProvider, (), (const, override));
 };
+
+} // namespace tests::doubles

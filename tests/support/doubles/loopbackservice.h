@@ -9,12 +9,15 @@
 #include <string>
 #include <vector>
 
+namespace tests::doubles {
+
 // A loopback stand-in for the Click Pass service: it answers each request
 // with the reply set for its verb and path (404 when there is none) and keeps
-// every request it is sent.
-class FakeClickPassService {
+// every request it is sent. The replies are those of servicereplies.h or
+// written out.
+class LoopbackService {
 public:
-    FakeClickPassService();
+    LoopbackService();
 
     void reply(const std::string &method, const std::string &path, const QJsonObject &body);
 
@@ -36,3 +39,5 @@ private:
     // Last, so that it stops serving before the replies go.
     LocalHttpServer server;
 };
+
+} // namespace tests::doubles
