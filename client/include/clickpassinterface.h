@@ -97,7 +97,15 @@ private:
     // A payment left by a host call that never answered is reversed, one per
     // host call, before the call's own requests.
     void reverseLeftPayment() const;
-    RequestResult sendReversal(const QString &paymentId) const;
+    // The one reversal of a payment by its id, for the host's cancel and for
+    // the client's own reversals: a reversed payment leaves the journal, a
+    // failed one is logged.
+    RequestResult reversePayment(const QString &paymentId) const;
+    // A confirmation that got no settled answer may have been carried out.
+    // The payment is reversed at once, so that the host's failure holds
+    // either way; when the reversal fails too (`reversed` false), the cashier
+    // is told to check the payment.
+    RequestResult reverseUnconfirmedPayment(const QString &paymentId, bool &reversed) const;
     RequestResult takePaymentReply(RequestResult paid, bool &stateUnknown);
 
     RecentPaymentIds issuedPaymentIds;

@@ -22,9 +22,8 @@ void Interface::reverseLeftPayment() const {
     const QString payment = QStringLiteral("%1 на сумму %2 (касса %3)")
                                 .arg(left.paymentId, amountText(left.sum), left.cashboxCode);
     logger->warn(QStringLiteral("Платёж %1 остался без ответа кассе, отменяется"), payment);
-    const RequestResult reversed = sendReversal(left.paymentId);
+    const RequestResult reversed = reversePayment(left.paymentId);
     if (reversed.success) {
-        journal->forgetPayment(left.paymentId);
         logger->error(QStringLiteral("Платёж %1 остался без ответа кассе и отменён"), payment);
     } else if (!isOutcomeUnknown(reversed)) {
         journal->forgetPayment(left.paymentId);

@@ -7,7 +7,6 @@
 #include "paymentjournal.h"
 #include "repeatedpaymentid.h"
 #include "replyreading.h"
-#include "unconfirmedpayment.h"
 
 #include "log4qt/logger.h"
 
@@ -43,13 +42,8 @@ Interface::RequestResult Interface::payment(const PaymentProcessingRequest &requ
 }
 
 Interface::RequestResult Interface::takePaymentReply(RequestResult paid, bool &stateUnknown) {
-    if (paid.paymentId.isEmpty()) {
-        paid.success = false;
-        if (paid.message.isEmpty())
-            paid.message = incorrectAnswerMessage();
-        logger->error(paid.message.ru());
-        return paid;
-    }
+    if (paid.paymentId.isEmpty())
+        return incorrectAnswer(paid, QString(), logger);
 
     if (!issuedPaymentIds.remember(paid.paymentId))
         return repeatedPaymentIdResult(paid, appliedConfirmMode == ConfirmModeOn, logger);
@@ -66,8 +60,7 @@ Interface::RequestResult Interface::takePaymentReply(RequestResult paid, bool &s
         // only ever for the payment of this call.
         if (isOutcomeUnknown(confirmed)) {
             bool reversed = false;
-            const RequestResult result =
-                reverseUnconfirmedPayment(*this, paid.paymentId, reversed, logger);
+            const RequestResult result = reverseUnconfirmedPayment(paid.paymentId, reversed);
             stateUnknown = !reversed;
             return result;
         }

@@ -69,9 +69,7 @@ Interface::RequestResult readRequestResult(const RestClient &client, Log4Qt::Log
 
     const QJsonObject reply = client.getReply().object();
     if (reply.isEmpty()) {
-        logger->error(QStringLiteral("Некорректный ответ от сервера (нет данных)"));
-        result.success = false;
-        result.message = incorrectAnswerMessage();
+        result = incorrectAnswer(result, QStringLiteral("нет данных"), logger);
     } else if (const int code = readErrorCode(reply.value(QStringLiteral("error_code")));
                code != 0) {
         result = refusal(reply, code, logger);
@@ -128,9 +126,17 @@ QString readString(const QJsonValue &value) {
     return value.isString() ? value.toString() : QString();
 }
 
-tr::Tr incorrectAnswerMessage() {
-    return tr::Tr(QStringLiteral("requestIncorrectAnswer"),
-                  QStringLiteral("Некорректный ответ от сервера"));
+Interface::RequestResult incorrectAnswer(Interface::RequestResult result, const QString &detail,
+                                         Log4Qt::Logger *logger) {
+    result.success = false;
+    if (result.message.isEmpty())
+        result.message = tr::Tr(QStringLiteral("requestIncorrectAnswer"),
+                                QStringLiteral("Некорректный ответ от сервера"));
+    if (detail.isEmpty())
+        logger->error(result.message.ru());
+    else
+        logger->error(QStringLiteral("%1 (%2)").arg(result.message.ru(), detail));
+    return result;
 }
 
 } // namespace clickpass

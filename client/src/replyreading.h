@@ -44,7 +44,12 @@ QString readPaymentId(const QJsonValue &value);
 // A JSON string as it is; anything else gives an empty text.
 QString readString(const QJsonValue &value);
 
-// The cashier's message for a reply that cannot be used.
-tr::Tr incorrectAnswerMessage();
+// The one judgement of an answer that cannot be used (an empty reply, a
+// payment without its id): the result fails; a failure message it already
+// carries (a transport failure, a refusal) stays, else it gets the cashier's
+// "requestIncorrectAnswer". One error line tells the message, with `detail`
+// in brackets when there is one.
+Interface::RequestResult incorrectAnswer(Interface::RequestResult result, const QString &detail,
+                                         Log4Qt::Logger *logger);
 
 } // namespace clickpass

@@ -1,19 +1,14 @@
-#include "unconfirmedpayment.h"
-
-#include "paymentprocessingrequest.h"
+#include "clickpassinterface.h"
 
 #include "log4qt/logger.h"
 
 namespace clickpass {
 
-Interface::RequestResult reverseUnconfirmedPayment(const Interface &client,
-                                                   const QString &paymentId, bool &reversed,
-                                                   Log4Qt::Logger *logger) {
+Interface::RequestResult Interface::reverseUnconfirmedPayment(const QString &paymentId,
+                                                              bool &reversed) const {
     logger->warn(QStringLiteral("Нет ответа на подтверждение операции %1, операция отменяется"),
                  paymentId);
-    PaymentProcessingRequest reversal;
-    reversal.rrn = paymentId;
-    Interface::RequestResult result = client.cancel(reversal);
+    RequestResult result = reversePayment(paymentId);
     reversed = result.success;
 
     if (result.success) {

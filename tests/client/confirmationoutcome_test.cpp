@@ -298,8 +298,10 @@ TEST_F(ConfirmedPayment, AnIdThatIsNoNumberIsNeitherConfirmedNorReversed) {
     EXPECT_TRUE(result.paymentId.isEmpty());
 }
 
-// The reversal goes through the client's own cancel, so a derived client
-// decides it as it decides every other reversal.
+// The reversal of an unconfirmed payment is the client's own, the one that
+// the host's cancel makes too, and not a call of the host's operation: a
+// derived client's cancel takes no part, and the reversal still reaches the
+// service through the client's sendRequest.
 class RecordingCancelClient : public ClientUnderTest {
 public:
     RequestResult cancel(const PaymentProcessingRequest &request) const override {
@@ -309,14 +311,17 @@ public:
     mutable QStringList cancelled;
 };
 
-TEST_F(ConfirmedPayment, ReversalGoesThroughTheVirtualCancel) {
+TEST_F(ConfirmedPayment, ReversalIsTheClientsOwnNotTheHostsCancel) {
     RecordingCancelClient derived;
     derived.appliedConfirmMode = Interface::ConfirmModeOn;
     service.reply(paidWithCard());
     service.failTransport(2, timeoutText);
+    scriptReversal(service, ReversalEnd::Done);
     const Interface::RequestResult result = derived.payment(paymentRequest());
-    EXPECT_EQ(derived.cancelled, QStringList{paymentId});
-    EXPECT_EQ(service.sent.size(), 2u);
+    EXPECT_TRUE(derived.cancelled.isEmpty());
+    EXPECT_EQ(service.trail(base),
+              (QStringList{"POST click_pass/payment", "POST click_pass/confirm",
+                           "DELETE payment/reversal/77/6006"}));
     EXPECT_EQ(result.message.id(), QStringLiteral("requestUnconfirmedPaymentReversed"));
 }
 

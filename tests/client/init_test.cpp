@@ -14,6 +14,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -166,8 +167,13 @@ INSTANTIATE_TEST_SUITE_P(Keys, InitKey, ::testing::ValuesIn(keyCases), RowName()
 struct ModeCase {
     unsigned mode;
     bool warned;
+    // The settings path is a symbolic link to the file, whose mode counts.
+    bool throughLink = false;
 
-    std::string name() const { return "mode" + QString::number(mode, 8).toStdString(); }
+    std::string name() const {
+        return "mode" + QString::number(mode, 8).toStdString() +
+               (throughLink ? "ThroughALink" : "");
+    }
 };
 
 // The store reads below the temporary root; the check is told the same root,
@@ -176,7 +182,15 @@ class SettingsPermissions : public Init, public ::testing::WithParamInterface<Mo
 
 TEST_P(SettingsPermissions, WarnWhenOthersMayReadTheKey) {
     const QString path = writeSettings(everyKey);
-    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), GetParam().mode), 0);
+    QString file = path;
+    if (GetParam().throughLink) {
+        file = root.writeFile(QStringLiteral("elsewhere/clickpass.conf"), everyKey);
+        ASSERT_FALSE(file.isEmpty());
+        ASSERT_TRUE(QFile::remove(path));
+        ASSERT_EQ(
+            ::symlink(QFile::encodeName(file).constData(), QFile::encodeName(path).constData()), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), GetParam().mode), 0);
     ClientUnderTest client;
     client.init();
 
@@ -196,7 +210,8 @@ TEST_P(SettingsPermissions, WarnWhenOthersMayReadTheKey) {
 INSTANTIATE_TEST_SUITE_P(Modes, SettingsPermissions,
                          ::testing::Values(ModeCase{0600, false}, ModeCase{0400, false},
                                            ModeCase{0640, true}, ModeCase{0604, true},
-                                           ModeCase{0644, true}, ModeCase{0660, true}),
+                                           ModeCase{0644, true}, ModeCase{0660, true},
+                                           ModeCase{0600, false, true}, ModeCase{0644, true, true}),
                          RowName());
 
 } // namespace

@@ -415,7 +415,7 @@ TEST(JournalContent, KeepsTheMostRecentWithinItsBounds) {
         content.records.push_back(record);
     }
     const QByteArray bytes = clickpass::encodeJournal(content);
-    EXPECT_LT(bytes.size(), 128 * 1024) << "the largest file the README states";
+    EXPECT_LT(bytes.size(), 128 * 1024) << "the largest file docs/reliability.md states";
     const clickpass::DecodedJournal decoded = clickpass::decodeJournal(bytes);
     EXPECT_EQ(decoded.unreadableLines, 0);
     ASSERT_EQ(decoded.content.paymentIds.size(), clickpass::maxJournalPaymentIds);

@@ -35,6 +35,8 @@ struct RepeatCase {
     const char *second; // the reply to the second payment, naming the first one's id
     // With confirmation off a charge may stand under an id not given.
     const char *messageId = "requestRepeatedPaymentId";
+    // Other ids given out between the first payment and its repeat.
+    int newerIds = 0;
 };
 
 class RepeatedPaymentIdFlow : public ::testing::Test {
@@ -53,6 +55,12 @@ TEST_P(RepeatedPaymentId, LeavesTheEarlierSaleAlone) {
     if (GetParam().mode == Interface::ConfirmModeOn)
         service.reply(accepted());
     ASSERT_TRUE(client.payment(repeatedIdPayment()).success);
+    for (int i = 0; i < GetParam().newerIds; ++i) {
+        service.reply(paid(QString::number(10000 + i)));
+        if (GetParam().mode == Interface::ConfirmModeOn)
+            service.reply(accepted());
+        ASSERT_TRUE(client.payment(repeatedIdPayment()).success) << i;
+    }
     const std::size_t firstRequests = service.sent.size();
 
     service.replyRaw(GetParam().second);
@@ -88,7 +96,12 @@ INSTANTIATE_TEST_SUITE_P(
                                  R"({"error_code":0,"payment_id":5005.0})"},
                       RepeatCase{"successModeOff", Interface::ConfirmModeOff,
                                  R"({"error_code":0,"payment_id":"5005"})",
-                                 "requestRepeatedPaymentIdUnchecked"}),
+                                 "requestRepeatedPaymentIdUnchecked"},
+                      // The bound holds the id itself and one fewer newer ones.
+                      RepeatCase{"afterOneFewerNewerIdsThanTheBound", Interface::ConfirmModeOff,
+                                 R"({"error_code":0,"payment_id":"5005"})",
+                                 "requestRepeatedPaymentIdUnchecked",
+                                 RecentPaymentIds::defaultCapacity - 1}),
     RowName());
 
 // An id first seen on a refusal was given out all the same.
@@ -149,6 +162,7 @@ const SpellingCase spellings[] = {
     {"fullWidthDigits", R"("４７１０１０３９２５")"},
     {"arabicIndicDigits", R"("٤٧١٠١٠٣٩٢٥")"},
     {"zeroWidthSpace", R"("4710103925​")"},
+    {"unitSeparator", R"("4710\u001f103925")"},
     {"exponentText", R"("4.710103925e9")"},
     // Far below a kilobyte, far above the longest 64-bit id.
     {"pastTheLengthBound", R"("47101039254710103925")"},

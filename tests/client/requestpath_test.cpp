@@ -49,6 +49,13 @@ INSTANTIATE_TEST_SUITE_P(
         JoinCase{"queryAndFragmentStay", "https://h:8443/v2?lang=ru#top", "click_pass/confirm",
                  "https://h:8443/v2/click_pass/confirm?lang=ru#top"},
         JoinCase{"encodedBasePath", "http://h/a%20b/", "x", "http://h/a%20b/x"},
+        JoinCase{"doubleSlashAtTheEnd", "http://h:1/v2/merchant//", "click_pass/payment",
+                 "http://h:1/v2/merchant/click_pass/payment"},
+        // As the settings may hold it: read tolerantly, sent encoded.
+        JoinCase{"spaceInBasePath", "http://h:1/v2/mer chant", "click_pass/payment",
+                 "http://h:1/v2/mer%20chant/click_pass/payment"},
+        JoinCase{"strayPercentInBasePath", "http://h:1/v2/100%/", "click_pass/payment",
+                 "http://h:1/v2/100%25/click_pass/payment"},
         JoinCase{"emptyPathWithoutSlash", "http://h:1/v2/merchant", "", "http://h:1/v2/merchant"},
         JoinCase{"emptyPathWithSlash", "http://h:1/v2/merchant/", "", "http://h:1/v2/merchant/"},
         JoinCase{"emptyPathHostOnly", "http://127.0.0.1", "", "http://127.0.0.1"}),

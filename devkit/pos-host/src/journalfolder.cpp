@@ -21,8 +21,8 @@ QString missingFolderProblem(const QString &path) {
     const QByteArray parent = QFile::encodeName(QFileInfo(path).path());
     if (::access(parent.constData(), W_OK | X_OK) == 0)
         return QString();
-    return "does not exist, and this user cannot make it (create it as the README's install "
-           "steps do)";
+    return "does not exist, and this user cannot make it (create it as the install steps "
+           "in docs/operating.md do)";
 }
 
 QString journalFileProblem(const QString &folder) {

@@ -299,12 +299,15 @@ TEST_P(PlainHttpToThisMachine, IsFine) {
     EXPECT_EQ(setting(check, "url").value, GetParam().url);
 }
 
-INSTANTIATE_TEST_SUITE_P(Urls, PlainHttpToThisMachine,
-                         ::testing::Values(LoopbackCase{"ipv4", "http://127.0.0.1:8080/v2/"},
-                                           LoopbackCase{"ipv4Other", "http://127.1.2.3/"},
-                                           LoopbackCase{"ipv6", "http://[::1]:9000/"},
-                                           LoopbackCase{"name", "http://localhost/v2/"}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Urls, PlainHttpToThisMachine,
+    ::testing::Values(LoopbackCase{"ipv4", "http://127.0.0.1:8080/v2/"},
+                      LoopbackCase{"ipv4Other", "http://127.1.2.3/"},
+                      LoopbackCase{"ipv6", "http://[::1]:9000/"},
+                      LoopbackCase{"name", "http://localhost/v2/"},
+                      LoopbackCase{"spaceInPath", "http://127.0.0.1:8080/v2/mer chant/"},
+                      LoopbackCase{"strayPercentInPath", "http://127.0.0.1/v2/100%/"}),
+    RowName());
 
 TEST(SettingsCheck, SettingsOutsideMainAreNamedAndMainIsSuggested) {
     CheckedRoot root;
