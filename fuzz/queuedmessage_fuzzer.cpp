@@ -35,6 +35,14 @@ FiscalMessage readIndependently(const QVariantMap &message) {
     return read;
 }
 
+// Whether a JSON number (a double) carries the rrn as the very same integer.
+bool isCarriedExactly(const QString &rrn) {
+    bool isNumber = false;
+    const qint64 id = rrn.toLongLong(&isNumber, 10);
+    return isNumber && static_cast<qint64>(static_cast<double>(id)) == id &&
+           id >= -(Q_INT64_C(1) << 53) + 1 && id <= (Q_INT64_C(1) << 53) - 1;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -51,11 +59,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const bool delivered = till.processing.sendEnqueuedMessage(message);
 
     const FiscalMessage expected = readIndependently(message);
-    if (delivered != expected.known)
-        violated("a fiscal-data message is delivered when the service takes it, nothing else");
-    if (!expected.known) {
+    const bool sendable = expected.known && isCarriedExactly(expected.rrn);
+    if (delivered != sendable)
+        violated("a fiscal-data message is delivered when its id is carried exactly and the "
+                 "service takes it, nothing else");
+    if (!sendable) {
         if (!script.sent.empty())
-            violated("a message of another kind sends nothing");
+            violated("a message of another kind, or whose id a request cannot carry, sends "
+                     "nothing");
         return 0;
     }
     if (script.sent.size() != 1u)

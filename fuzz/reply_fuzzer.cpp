@@ -60,6 +60,13 @@ void checkTransportResult(const Interface::RequestResult &result, const Scripted
         if (c.unicode() < 0x20 || (c.unicode() >= 0x7f && c.unicode() <= 0x9f))
             violated("no payment id holds a control character");
     }
+    // The fiscal request carries the id as a double.
+    if (!result.paymentId.isEmpty()) {
+        const qint64 id = result.paymentId.toLongLong();
+        if (QString::number(static_cast<qint64>(static_cast<double>(id))) != result.paymentId ||
+            id > (Q_INT64_C(1) << 53) - 1)
+            violated("a payment id taken is one that a double carries exactly");
+    }
 }
 
 void sendOne(int selector, const QList<QByteArray> &replies) {

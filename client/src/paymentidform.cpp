@@ -16,4 +16,8 @@ bool isPaymentIdForm(const QString &text) {
     return fits;
 }
 
+bool isCarriedPaymentId(const QString &text) {
+    return isPaymentIdForm(text) && text.toLongLong() <= maxCarriedPaymentId;
+}
+
 } // namespace clickpass

@@ -16,4 +16,12 @@ constexpr int maxPaymentIdLength = 19;
 // equal.
 bool isPaymentIdForm(const QString &text);
 
+// Qt's JSON keeps every number as a double, so the fiscal request carries an
+// id exactly only up to 2^53 - 1; a larger one would reach another payment.
+constexpr qint64 maxCarriedPaymentId = 9007199254740991LL;
+
+// An id that every later request carries exactly: isPaymentIdForm and at most
+// maxCarriedPaymentId. Only such an id is taken from a payment reply.
+bool isCarriedPaymentId(const QString &text);
+
 } // namespace clickpass

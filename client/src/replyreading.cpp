@@ -109,7 +109,7 @@ int readErrorCode(const QJsonValue &value) {
 QString readPaymentId(const QJsonValue &value) {
     if (value.isString()) {
         const QString text = value.toString();
-        return isPaymentIdForm(text) ? text : QString();
+        return isCarriedPaymentId(text) ? text : QString();
     }
     if (!value.isDouble())
         return QString();

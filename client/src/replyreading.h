@@ -36,9 +36,9 @@ bool isOutcomeUnknown(const Interface::RequestResult &result);
 // unreadableErrorCode.
 int readErrorCode(const QJsonValue &value);
 
-// "payment_id": a JSON string in the service's one spelling of an id
-// (isPaymentIdForm) as it is, or a whole JSON number below 2^52 as its
-// decimal text; anything else gives an empty text.
+// "payment_id": a JSON string in the service's one spelling of an id that
+// later requests carry exactly (isCarriedPaymentId) as it is, or a whole JSON
+// number below 2^52 as its decimal text; anything else gives an empty text.
 QString readPaymentId(const QJsonValue &value);
 
 // A JSON string as it is; anything else gives an empty text.

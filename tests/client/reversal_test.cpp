@@ -89,11 +89,40 @@ INSTANTIATE_TEST_SUITE_P(
     Bodies, OfdData,
     ::testing::Values(OfdCase{"receiptQr", "77", "451", "t=20240101T1200&s=123.45", 77, 451},
                       OfdCase{"emptyQr", "77", "4710103925", "", 77, 4710103925LL},
-                      OfdCase{"lettersInPaymentId", "77", "45a1", "qr", 77, 0},
                       OfdCase{"lettersInServiceId", "x77", "451", "qr", 0, 451},
                       OfdCase{"serviceIdPastInt", "99999999999", "451", "qr", 0, 451},
-                      OfdCase{"paymentIdPast64Bits", "77", "99999999999999999999", "qr", 77, 0},
-                      OfdCase{"emptyPaymentId", "77", "", "qr", 77, 0}),
+                      OfdCase{"largestCarriedId", "77", "9007199254740991", "qr", 77,
+                              9007199254740991LL}),
+    RowName());
+
+struct UncarriedIdCase {
+    const char *name;
+    const char *paymentId;
+};
+
+class OfdUncarriedId : public Reversal, public ::testing::WithParamInterface<UncarriedIdCase> {};
+
+// A double would carry these as another number (or as 0): the fiscal data
+// would go to another payment, so nothing is sent.
+TEST_P(OfdUncarriedId, IsNotSentAndNamedInTheLog) {
+    const QString paymentId = QString::fromUtf8(GetParam().paymentId);
+    EXPECT_FALSE(client.sendOfdData(paymentId, QStringLiteral("qr")));
+    EXPECT_TRUE(service.sent.empty());
+    EXPECT_EQ(capture.lines("clickpass"),
+              LogLines({{Log4Qt::Level::ERROR_INT,
+                         QStringLiteral("Фискальные данные платежа %1 не отправлены: номер "
+                                        "платежа не передаётся точно")
+                             .arg(paymentId)}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ids, OfdUncarriedId,
+    ::testing::Values(UncarriedIdCase{"twoToThe53", "9007199254740992"},
+                      UncarriedIdCase{"roundedByADouble", "42777777777777742"},
+                      UncarriedIdCase{"negativePast53Bits", "-9007199254740992"},
+                      UncarriedIdCase{"largest64Bit", "9223372036854775807"},
+                      UncarriedIdCase{"past64Bits", "99999999999999999999"},
+                      UncarriedIdCase{"letters", "45a1"}, UncarriedIdCase{"empty", ""}),
     RowName());
 
 struct OfdReplyCase {

@@ -220,7 +220,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PaymentIdCase{"text", R"("4710103925")", "4710103925"},
         PaymentIdCase{"lettersText", R"("abc")", ""},
-        PaymentIdCase{"largestText", R"("9223372036854775807")", "9223372036854775807"},
+        // The fiscal request carries an id as a double: past 2^53 - 1 it would
+        // reach another payment, so such an id is never taken.
+        PaymentIdCase{"largestCarriedText", R"("9007199254740991")", "9007199254740991"},
+        PaymentIdCase{"twoToThe53Text", R"("9007199254740992")", ""},
+        PaymentIdCase{"roundedByADoubleText", R"("42777777777777742")", ""},
+        PaymentIdCase{"largest64BitText", R"("9223372036854775807")", ""},
         PaymentIdCase{"past64Bits", R"("9223372036854775808")", ""},
         PaymentIdCase{"zeroText", R"("0")", "0"}, PaymentIdCase{"emptyText", R"("")", ""},
         PaymentIdCase{"wholeNumber", "4710103925", "4710103925"}, PaymentIdCase{"zero", "0", "0"},

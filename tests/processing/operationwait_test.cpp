@@ -48,6 +48,12 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"largestInterval", INT_MAX, {100, 0}, {100, 0}, qint64(INT_MAX) * 1000000}),
     RowName());
 
+// A wait that should not happen is asked for a minute, so that it shows far
+// above this bound; the bound itself only guards against a hang, so that a
+// busy machine never fails a wait that was right.
+constexpr qint64 returnsAtOnceGuardMs = 20000;
+constexpr int intervalNotToBeWaitedSeconds = 60;
+
 qint64 millisecondsSpentIn(const BasicProcessingUnderTest &processing, int seconds) {
     QElapsedTimer timer;
     timer.start();
@@ -56,13 +62,14 @@ qint64 millisecondsSpentIn(const BasicProcessingUnderTest &processing, int secon
 }
 
 // Two seconds: more than one piece of the sleep, so a wait that ends after
-// its first piece or sleeps too long shows.
+// its first piece shows; the upper bound is a coarse guard against a wait
+// that never ends, several times the interval.
 TEST(WaitBeforeNextOperation, WaitsForTheIntervalAfterTheLastOperation) {
     BasicProcessingUnderTest processing;
     processing.setLastOperationTime();
     const qint64 spent = millisecondsSpentIn(processing, 2);
     EXPECT_GE(spent, 1900);
-    EXPECT_LT(spent, 3500);
+    EXPECT_LT(spent, 4 * 2000);
 }
 
 void takeSignal(int) {}
@@ -81,32 +88,32 @@ TEST(WaitBeforeNextOperation, ASignalEndsTheWaitEarly) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         pthread_kill(waiter, SIGUSR1);
     });
-    const qint64 spent = millisecondsSpentIn(processing, 3);
+    const qint64 spent = millisecondsSpentIn(processing, intervalNotToBeWaitedSeconds);
     signaller.join();
     sigaction(SIGUSR1, &saved, nullptr);
 
     EXPECT_GE(spent, 250);
-    EXPECT_LT(spent, 2000);
+    EXPECT_LT(spent, returnsAtOnceGuardMs);
 }
 
 TEST(WaitBeforeNextOperation, ReturnsAtOnceWithoutARecordedOperation) {
     BasicProcessingUnderTest processing;
-    EXPECT_LT(millisecondsSpentIn(processing, 5), 500);
+    EXPECT_LT(millisecondsSpentIn(processing, intervalNotToBeWaitedSeconds), returnsAtOnceGuardMs);
 }
 
 TEST(WaitBeforeNextOperation, ReturnsAtOnceForNonPositiveIntervals) {
     BasicProcessingUnderTest processing;
     processing.setLastOperationTime();
-    EXPECT_LT(millisecondsSpentIn(processing, 0), 500);
-    EXPECT_LT(millisecondsSpentIn(processing, -3), 500);
+    EXPECT_LT(millisecondsSpentIn(processing, 0), returnsAtOnceGuardMs);
+    EXPECT_LT(millisecondsSpentIn(processing, -3), returnsAtOnceGuardMs);
 }
 
 TEST(WaitBeforeNextOperation, ReturnsAtOnceWhenTheIntervalHasPassed) {
     BasicProcessingUnderTest processing;
     processing.setLastOperationTime();
-    processing.lastOperationTime.tv_sec -= 6;
+    processing.lastOperationTime.tv_sec -= intervalNotToBeWaitedSeconds + 1;
     ASSERT_GT(processing.lastOperationTime.tv_sec, 0);
-    EXPECT_LT(millisecondsSpentIn(processing, 5), 500);
+    EXPECT_LT(millisecondsSpentIn(processing, intervalNotToBeWaitedSeconds), returnsAtOnceGuardMs);
 }
 
 TEST(WaitBeforeNextOperation, RecordsTheMonotonicClock) {

@@ -24,8 +24,10 @@ using namespace reliability;
 namespace {
 
 constexpr int timeoutSeconds = 2;
-// How long to wait for a reply at all, so that an overrun fails instead of hanging.
-constexpr int replyWaitMs = 2 * timeoutSeconds * 1000 + 11000;
+// How long to wait for a reply at all, so that an overrun fails instead of
+// hanging: far above any case's wait, so that a busy disk or CPU never
+// decides a verdict. What a case may wait on is counted, not timed.
+constexpr int replyWaitMs = 30000;
 constexpr qint32 stagedSum = 1000;
 constexpr qint32 faultedSum = 2345;
 constexpr qint32 recoverySum = 3456;
@@ -132,10 +134,11 @@ struct MatrixCase {
     const char *expectedMessageId() const {
         return reversalFault.isEmpty() ? unconfirmedReversed : stateUnknown;
     }
-    // Each held connection costs the host one timeout.
-    int answerBoundMs() const {
-        const int hangs = (fault == "hang") + (reversalFault == "hang");
-        return std::max(1, hangs) * timeoutSeconds * 1000 + 1000;
+    // Each held connection costs the host one timeout, and only those do.
+    int heldConnections() const { return (fault == "hang") + (reversalFault == "hang"); }
+    // A coarse guard against a hang only: several times the expected wait.
+    int hangGuardMs() const {
+        return 4 * std::max(1, heldConnections()) * timeoutSeconds * 1000 + 10000;
     }
     bool lostReversal() const {
         return (kind->faultRequest == QString("reversal") && after()) ||
@@ -285,6 +288,30 @@ protected:
         return reversed;
     }
 
+    // The service requests received so far (control requests left out), with
+    // how the sandbox answered each.
+    QJsonArray serviceRequests() const {
+        QJsonArray received;
+        const QJsonArray requests =
+            sandbox.requests().value_or(QJsonObject()).value("requests").toArray();
+        for (const QJsonValue &request : requests) {
+            if (!request.toObject().value("path").toString().contains("/_sandbox/"))
+                received.append(request);
+        }
+        return received;
+    }
+
+    // Requests after the first `from` that the sandbox held until the plugin gave up.
+    int heldSince(int from) const {
+        const QJsonArray requests = serviceRequests();
+        int held = 0;
+        for (int i = from; i < requests.size(); ++i) {
+            const QString outcome = requests[i].toObject().value("outcome").toString();
+            held += outcome.startsWith("fault hang ") || outcome.contains("then fault hang ");
+        }
+        return held;
+    }
+
     bool sentAReversal() const {
         const QJsonArray requests =
             sandbox.requests().value_or(QJsonObject()).value("requests").toArray();
@@ -385,9 +412,16 @@ TEST_P(FaultMatrix, HostGetsAClearFailureInTimeAndTheLedgerAgrees) {
     if (matrixCase.thenConfirmationLost) {
         ASSERT_TRUE(sandbox.fault("payment_confirm", "drop", 1, "after"));
     }
+    const int requestsBefore = serviceRequests().size();
     const Reply faulted = run(operation, target, faultedSum);
     ASSERT_TRUE(faulted.json.has_value()) << "no answer within " << replyWaitMs << " ms";
-    EXPECT_LE(faulted.elapsedMs, matrixCase.answerBoundMs());
+    // The host waited on exactly the connections that the case holds, no
+    // more: a request sent again into a held connection would show here.
+    EXPECT_EQ(heldSince(requestsBefore), matrixCase.heldConnections())
+        << QJsonDocument(serviceRequests()).toJson(QJsonDocument::Compact).constData();
+    EXPECT_LE(faulted.elapsedMs, matrixCase.hangGuardMs())
+        << "a coarse hang guard, several times the wait on "
+        << std::max(1, matrixCase.heldConnections()) << " timeout(s) of " << timeoutSeconds << " s";
     EXPECT_FALSE(faulted.succeeded()) << qPrintable(faulted.text());
     if (operation == Operation::FiscalData)
         EXPECT_EQ(*faulted.json, (QJsonObject{{"delivered", false}}));
