@@ -11,7 +11,8 @@ void SandboxFixture::start(const ServiceSettings &wanted, const HttpLimits &limi
     settings = wanted;
     service = std::make_unique<SandboxService>(settings, [this] { return nowMs.load(); });
     server = std::make_unique<HttpServer>(
-        [this](const HttpRequest &request) { return service->handle(request); }, limits, 8);
+        [this](const HttpRequest &request) { return service->handle(request); }, limits,
+        ServerCapacity{8, 4096});
     server->setRejectObserver(
         [this](const std::string &method, const std::string &target, int status) {
             service->noteRejected(method, target, status);
