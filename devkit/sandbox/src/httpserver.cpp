@@ -102,7 +102,8 @@ void HttpServer::stop() {
         wake(wakeFd);
     if (eventLoop.joinable())
         eventLoop.join();
-    // A response a worker still makes finds no connection to go to.
+    // A response a worker still makes finds no connection to go to; the
+    // lines of connections turned away are all printed.
     if (workers)
         workers->stop();
     connections.clear();

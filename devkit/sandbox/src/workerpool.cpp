@@ -31,7 +31,6 @@ void WorkerPool::stop() {
     {
         std::lock_guard<std::mutex> lock(mutex);
         stopping = true;
-        tasks.clear();
     }
     posted.notify_all();
     for (auto &thread : threads) {
@@ -46,7 +45,7 @@ void WorkerPool::run() {
         {
             std::unique_lock<std::mutex> lock(mutex);
             posted.wait(lock, [this] { return stopping || !tasks.empty(); });
-            if (stopping)
+            if (tasks.empty())
                 return;
             task = std::move(tasks.front());
             tasks.pop_front();

@@ -20,7 +20,7 @@ public:
     WorkerPool &operator=(const WorkerPool &) = delete;
 
     void post(std::function<void()> task);
-    // Lets the running tasks end, forgets those not started and joins the threads.
+    // Takes no more tasks, runs those already given and joins the threads.
     void stop();
 
     // One thread for each processor the machine offers, at least two.
