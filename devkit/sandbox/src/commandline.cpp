@@ -127,7 +127,8 @@ const std::vector<OptionDefinition> &optionDefinitions() {
         {"confirm-window", "SECONDS", "A pending payment expires after this (default 60)."},
         {"string-ids", "", "Replies carry payment_id as a JSON string, not a number."},
         {"workers", "N",
-         "Threads that carry out requests (default: one per processor, at least 2)."},
+         "Threads that serve connections and carry out requests (default: one per processor, "
+         "at least 2)."},
         {"max-connections", "N",
          "Connections served at once (default 4096); one more is answered HTTP 503."},
     };
@@ -251,7 +252,7 @@ std::string helpText() {
     }
     text << "A held connection (hang) is let go after 120 s at the latest.\n\n"
             "A connection that waits (for its request, a delay, a hang, its reply to be\n"
-            "read) holds no worker. Past --max-connections open at once, a connection is\n"
+            "read) holds no thread. Past --max-connections open at once, a connection is\n"
             "answered HTTP 503 with error_code -99 before its request is read, and a line\n"
             "\"turned away a connection: N open ... (M turned away so far)\" is printed.\n";
     return text.str();

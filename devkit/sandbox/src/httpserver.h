@@ -1,24 +1,21 @@
 #pragma once
 
 #include "httpconnection.h"
-#include "workerpool.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <string>
-#include <thread>
-#include <unordered_map>
-#include <utility>
 #include <vector>
 
 namespace sandbox {
 
 struct ServerCapacity {
-    // Threads that run the handler.
-    std::size_t workers = WorkerPool::machineSize();
+    // One thread for each processor the machine offers, at least two.
+    static std::size_t machineThreads();
+
+    // Threads that serve connections and carry out their requests.
+    std::size_t workers = machineThreads();
     // Connections served at once; one more is answered 503 and closed.
     std::size_t maxConnections = 4096;
 };
@@ -32,9 +29,10 @@ using HttpOverloadObserver = std::function<void(std::size_t open, std::uint64_t 
 // handler returns; a handler that waits would also hold up its stop. Here a held
 // connection ends when the client leaves or the server stops.
 //
-// A small HTTP/1.1 server: one request per connection. One event loop owns the
-// sockets, so a connection that waits (for its request, a delay, a hang, its
-// reply to be read) holds no thread; the handler runs on a pool of workers.
+// A small HTTP/1.1 server: one request per connection. Each worker is an event
+// loop over the sockets it accepted and carries out their requests itself, so a
+// connection that waits (for its request, a delay, a hang, its reply to be
+// read) holds no thread, and a handler that is quick keeps every loop moving.
 class HttpServer {
 public:
     HttpServer(HttpHandler handler, HttpLimits limits = {}, ServerCapacity capacity = {});
@@ -42,7 +40,7 @@ public:
     HttpServer(const HttpServer &) = delete;
     HttpServer &operator=(const HttpServer &) = delete;
 
-    // Both are called on a worker, never on the event loop.
+    // Set before start; called on the workers, one at a time each.
     void setRejectObserver(HttpRejectObserver observer) { onReject = std::move(observer); }
     void setOverloadObserver(HttpOverloadObserver observer) { onOverload = std::move(observer); }
 
@@ -57,26 +55,13 @@ public:
     void stop();
 
 private:
-    using Clock = HttpConnection::Clock;
-    struct Entry {
-        std::unique_ptr<HttpConnection> connection;
-        // What epoll watches now (0: not registered) and the deadline in `timers`.
-        std::uint32_t watched = 0;
-        Clock::time_point timer = Clock::time_point::max();
-        bool counted = true;
-    };
+    class Worker;
+    friend class Worker;
 
-    void loop();
-    void acceptAll();
-    void admit(int fd, Clock::time_point now);
-    void turnAway(int fd, Clock::time_point now);
-    void onEvent(std::uint64_t id, std::uint32_t events);
-    void takeFinished();
-    void expireDeadlines();
-    // After a connection acted: its work to the pool, its watch and timer
-    // brought up to date, or it is forgotten once closed.
-    void settle(std::uint64_t id, Entry &entry);
-    void setAccepting(bool on);
+    // Whether one more connection may be served; counts it when so.
+    bool admitOne();
+    void releaseOne() { --openConnections; }
+    void noteTurnedAway();
 
     HttpHandler handler;
     HttpRejectObserver onReject;
@@ -85,26 +70,15 @@ private:
     ServerCapacity capacity;
 
     int listenFd = -1;
-    int wakeFd = -1;
-    int epollFd = -1;
+    // Written once, at the stop, and never read: every worker sees it readable.
+    int stopFd = -1;
     std::string host;
     std::uint16_t port = 0;
 
     std::atomic<bool> stopping{false};
-    std::thread eventLoop;
-    std::unique_ptr<WorkerPool> workers;
-
-    // The event loop's own.
-    std::unordered_map<std::uint64_t, Entry> connections;
-    std::set<std::pair<Clock::time_point, std::uint64_t>> timers;
-    std::uint64_t nextId = 0;
-    std::size_t openConnections = 0;
-    std::uint64_t refused = 0;
-    bool accepting = true;
-
-    // Responses from the workers, for the event loop.
-    std::mutex finishedMutex;
-    std::vector<std::pair<std::uint64_t, HttpResponse>> finished;
+    std::atomic<std::size_t> openConnections{0};
+    std::atomic<std::uint64_t> refused{0};
+    std::vector<std::unique_ptr<Worker>> workers;
 };
 
 } // namespace sandbox
