@@ -27,8 +27,8 @@ using HttpRejectObserver =
 // One accepted, non-blocking socket: one request read, answered as the
 // handler decides, then closed. It never waits: the event loop tells it what
 // the socket allows or that its deadline came, and it does that much. The
-// handler's part (and what a delay gives when it ends) is work for a worker,
-// handed out by takeWork and answered by deliver.
+// handler's part (and what a delay gives when it ends) is handed out by
+// takeWork; what it returns goes to deliver.
 class HttpConnection {
 public:
     using Clock = std::chrono::steady_clock;
@@ -62,9 +62,8 @@ public:
     void deliver(HttpResponse response, Clock::time_point now);
 
     bool hasWork() const { return static_cast<bool>(work); }
-    // Work for a worker; its response goes to deliver, unless the connection
-    // closed in the meantime (a delayed request whose client left is still
-    // carried out).
+    // The handler's part; its response goes to deliver. A delayed request
+    // whose client left has it too, with the connection closed already.
     std::function<HttpResponse()> takeWork();
 
 private:

@@ -40,7 +40,7 @@ public:
     HttpServer(const HttpServer &) = delete;
     HttpServer &operator=(const HttpServer &) = delete;
 
-    // Set before start; called on the workers, one at a time each.
+    // Set before start; called on the workers, several at once.
     void setRejectObserver(HttpRejectObserver observer) { onReject = std::move(observer); }
     void setOverloadObserver(HttpOverloadObserver observer) { onOverload = std::move(observer); }
 
