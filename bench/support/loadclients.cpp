@@ -23,7 +23,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A run that goes on this long has hung; what is still open counts as lost.
-constexpr std::chrono::seconds giveUpAfter{300};
+constexpr std::chrono::seconds giveUpAfter{60};
 constexpr int threadCount = 4;
 
 std::atomic<std::uint64_t> tokensAsked{0};

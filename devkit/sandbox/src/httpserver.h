@@ -56,7 +56,6 @@ public:
 
 private:
     class Worker;
-    friend class Worker;
 
     // Whether one more connection may be served; counts it when so.
     bool admitOne();

@@ -27,8 +27,9 @@ public:
     }
 
     // Starts it and reads the first line; false when no line came in time.
-    bool start(const QStringList &arguments) {
-        process.start(QStringLiteral(SANDBOX_EXECUTABLE), arguments);
+    bool start(const QStringList &arguments,
+               const QString &executable = QStringLiteral(SANDBOX_EXECUTABLE)) {
+        process.start(executable, arguments);
         if (!process.waitForStarted(60000))
             return false;
         for (int i = 0; i < 600 && !process.canReadLine(); ++i)
@@ -142,6 +143,19 @@ TEST(SandboxProgram, TurnsAwayPastItsBoundWith503AndALineThatCountsThem) {
           "turned away a connection: 1 open, as many as --max-connections 1 allows; answered "
           "503 (2 turned away so far)"})
         EXPECT_TRUE(output.contains(line)) << output.toStdString();
+}
+
+TEST(SandboxProgram, LowersABoundThatTheOpenFileLimitCannotHoldAndSaysSo) {
+    SandboxProgram program;
+    ASSERT_TRUE(program.start({"-c", "ulimit -n 300 && exec \"$0\" --max-connections 1000",
+                               QStringLiteral(SANDBOX_EXECUTABLE)},
+                              "/bin/sh"));
+    EXPECT_TRUE(program.firstLine.startsWith("listening on http://127.0.0.1:"))
+        << program.firstLine.toStdString();
+    EXPECT_EQ(program.stop(SIGTERM), 0);
+    EXPECT_TRUE(program.allOutput().contains(
+        "--max-connections lowered to 236: the process may open 300 files (ulimit -n)"))
+        << program.allOutput().toStdString();
 }
 
 TEST(SandboxProgram, StopsOnSigint) {
