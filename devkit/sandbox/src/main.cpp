@@ -35,8 +35,9 @@ int printHelp() {
     return 0;
 }
 
-// Descriptors besides the connections: standard streams, the listening
-// socket, epoll, the wake-up counter, and room for connections turned away.
+// Descriptors besides the connections and the workers' epolls: standard
+// streams, the listening socket, the stop counter, and room for connections
+// turned away.
 constexpr rlim_t spareDescriptors = 64;
 
 // Each connection is a descriptor: the soft limit goes up to the hard one, and
@@ -45,7 +46,8 @@ void fitDescriptorLimit(ServerCapacity &capacity) {
     rlimit limit{};
     if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
         return;
-    const rlim_t wanted = capacity.maxConnections + spareDescriptors;
+    const rlim_t reserved = capacity.workers + spareDescriptors;
+    const rlim_t wanted = capacity.maxConnections + reserved;
     if (limit.rlim_cur < wanted) {
         limit.rlim_cur = std::min(wanted, limit.rlim_max);
         setrlimit(RLIMIT_NOFILE, &limit);
@@ -53,9 +55,9 @@ void fitDescriptorLimit(ServerCapacity &capacity) {
     }
     if (limit.rlim_cur >= wanted)
         return;
-    capacity.maxConnections = limit.rlim_cur > 2 * spareDescriptors
-                                  ? limit.rlim_cur - spareDescriptors
-                                  : spareDescriptors;
+    // Too few even for that: the bound stays small, and accepting waits for
+    // descriptors when they run out.
+    capacity.maxConnections = limit.rlim_cur > reserved + 1 ? limit.rlim_cur - reserved : 1;
     std::cerr << "clickpass-sandbox: --max-connections lowered to " << capacity.maxConnections
               << ": the process may open " << limit.rlim_cur << " files (ulimit -n)\n";
 }

@@ -147,14 +147,15 @@ TEST(SandboxProgram, TurnsAwayPastItsBoundWith503AndALineThatCountsThem) {
 
 TEST(SandboxProgram, LowersABoundThatTheOpenFileLimitCannotHoldAndSaysSo) {
     SandboxProgram program;
-    ASSERT_TRUE(program.start({"-c", "ulimit -n 300 && exec \"$0\" --max-connections 1000",
-                               QStringLiteral(SANDBOX_EXECUTABLE)},
-                              "/bin/sh"));
+    ASSERT_TRUE(
+        program.start({"-c", "ulimit -n 300 && exec \"$0\" --max-connections 1000 --workers 2",
+                       QStringLiteral(SANDBOX_EXECUTABLE)},
+                      "/bin/sh"));
     EXPECT_TRUE(program.firstLine.startsWith("listening on http://127.0.0.1:"))
         << program.firstLine.toStdString();
     EXPECT_EQ(program.stop(SIGTERM), 0);
     EXPECT_TRUE(program.allOutput().contains(
-        "--max-connections lowered to 236: the process may open 300 files (ulimit -n)"))
+        "--max-connections lowered to 234: the process may open 300 files (ulimit -n)"))
         << program.allOutput().toStdString();
 }
 
