@@ -101,7 +101,8 @@ TEST_F(Capacity, ARequestHeldByADelayLeavesTheOnlyWorkerToTheOthers) {
 
 TEST_F(Capacity, PastTheBoundEachConnectionIsAnswered503AndCounted) {
     constexpr std::size_t bound = 3;
-    startWith(2, bound);
+    // One worker takes the connections in the order they came: the idle ones first.
+    startWith(1, bound);
     std::vector<std::unique_ptr<RawSocket>> idle;
     for (std::size_t i = 0; i < bound; ++i)
         idle.push_back(connected());
