@@ -83,6 +83,22 @@ bool applyOption(const std::string &name, const std::string &value, CommandLine 
     }
     if (name == "secret-key-file")
         return readKeyFile(value, out, error);
+    if (name == "workers") {
+        if (!isDigits(value, 4) || std::stoul(value) < 1 || std::stoul(value) > 1024) {
+            error = "--workers must be a whole number from 1 to 1024";
+            return false;
+        }
+        out.capacity.workers = std::stoul(value);
+        return true;
+    }
+    if (name == "max-connections") {
+        if (!isDigits(value, 7) || std::stoul(value) < 1 || std::stoul(value) > 1000000) {
+            error = "--max-connections must be a whole number from 1 to 1000000";
+            return false;
+        }
+        out.capacity.maxConnections = std::stoul(value);
+        return true;
+    }
     // The one left with a value: --confirm-window.
     if (!isDigits(value, 5) || std::stoul(value) < 1 || std::stoul(value) > 86400) {
         error = "--confirm-window must be whole seconds from 1 to 86400";
@@ -110,6 +126,11 @@ const std::vector<OptionDefinition> &optionDefinitions() {
          "the command line."},
         {"confirm-window", "SECONDS", "A pending payment expires after this (default 60)."},
         {"string-ids", "", "Replies carry payment_id as a JSON string, not a number."},
+        {"workers", "N",
+         "Threads that serve connections and carry out requests (default: one per processor, "
+         "at least 2)."},
+        {"max-connections", "N",
+         "Connections served at once (default 4096); one more is answered HTTP 503."},
     };
     return table;
 }
@@ -229,7 +250,11 @@ std::string helpText() {
         text << fault.effect << "; " << (fault.allowedAfter ? "before or after" : "before only")
              << "\n";
     }
-    text << "A held connection (hang) is let go after 120 s at the latest.\n";
+    text << "A held connection (hang) is let go after 120 s at the latest.\n\n"
+            "A connection that waits (for its request, a delay, a hang, its reply to be\n"
+            "read) holds no thread. Past --max-connections open at once, a connection is\n"
+            "answered HTTP 503 with error_code -99 before its request is read, and a line\n"
+            "\"turned away a connection: N open ... (M turned away so far)\" is printed.\n";
     return text.str();
 }
 

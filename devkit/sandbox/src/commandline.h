@@ -1,5 +1,6 @@
 #pragma once
 
+#include "httpserver.h"
 #include "servicesettings.h"
 
 #include <QStringList>
@@ -12,6 +13,7 @@ namespace sandbox {
 
 struct CommandLine {
     ServiceSettings settings;
+    ServerCapacity capacity;
     std::string listenHost = "127.0.0.1";
     std::uint16_t listenPort = 0;
     bool showHelp = false;

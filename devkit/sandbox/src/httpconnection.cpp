@@ -2,102 +2,19 @@
 
 #include "httprequesthead.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace sandbox {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-enum class Wait { Ready, TimedOut, Woken, Failed };
-
-Wait waitFor(int fd, short events, int wakeFd, Clock::time_point deadline) {
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            return Wait::TimedOut;
-        pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
-        const int ready = poll(fds, 2, static_cast<int>(std::min<long long>(left.count(), 1000)));
-        if (ready < 0) {
-            if (errno == EINTR)
-                continue;
-            return Wait::Failed;
-        }
-        if (fds[1].revents != 0)
-            return Wait::Woken;
-        if (fds[0].revents != 0)
-            return Wait::Ready;
-    }
-}
-
-// Appends what arrives to buffer; false when the peer closed, failed or time ran out.
-bool receiveSome(int fd, int wakeFd, Clock::time_point deadline, std::string &buffer) {
-    if (waitFor(fd, POLLIN, wakeFd, deadline) != Wait::Ready)
-        return false;
-    char chunk[4096];
-    for (;;) {
-        const ssize_t got = recv(fd, chunk, sizeof chunk, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        buffer.append(chunk, static_cast<std::size_t>(got));
-        return true;
-    }
-}
-
-bool sendAll(int fd, int wakeFd, Clock::time_point deadline, const std::string &bytes) {
-    std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        if (waitFor(fd, POLLOUT, wakeFd, deadline) != Wait::Ready)
-            return false;
-        const ssize_t done = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0)
-            return false;
-        sent += static_cast<std::size_t>(done);
-    }
-    return true;
-}
-
-enum class Hold { TimeUp, ClientLeft, Stopped };
-
-// Waits until the peer closes, sending nothing; whatever it sends is discarded.
-Hold holdUntilPeerCloses(int fd, int wakeFd, Clock::time_point deadline) {
-    for (;;) {
-        switch (waitFor(fd, POLLIN, wakeFd, deadline)) {
-        case Wait::TimedOut:
-            return Hold::TimeUp;
-        case Wait::Woken:
-            return Hold::Stopped;
-        case Wait::Failed:
-            return Hold::ClientLeft;
-        case Wait::Ready:
-            break;
-        }
-        char discarded[4096];
-        const ssize_t got = recv(fd, discarded, sizeof discarded, 0);
-        if (got == 0 || (got < 0 && errno != EINTR))
-            return Hold::ClientLeft;
-    }
-}
-
-void sendAndClose(int fd, int wakeFd, const HttpResponse &response) {
-    const auto deadline = Clock::now() + std::chrono::seconds(10);
-    if (sendAll(fd, wakeFd, deadline, serializeResponse(response))) {
-        // Let the client read the reply before the socket goes; closing with
-        // unread input would reset the connection and could eat the reply.
-        shutdown(fd, SHUT_WR);
-        holdUntilPeerCloses(fd, wakeFd, Clock::now() + std::chrono::seconds(1));
-    }
-}
+// Reads per event are bounded, so one fast client cannot keep the loop to itself.
+constexpr int maxReadsPerEvent = 16;
+constexpr std::chrono::seconds sendTimeout{10};
+constexpr std::chrono::seconds drainTimeout{1};
 
 HttpResponse plainReply(int status, const std::string &text) {
     HttpResponse response;
@@ -107,93 +24,207 @@ HttpResponse plainReply(int status, const std::string &text) {
     return response;
 }
 
-// Reads the head and the body; a response with a non-zero status when refused.
-bool readRequest(int fd, int wakeFd, const HttpLimits &limits, HttpRequest &request,
-                 HttpResponse &refusal) {
-    const auto deadline = Clock::now() + limits.readTimeout;
-    std::string buffer;
-    std::size_t headEnd;
-    while ((headEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
-        if (buffer.size() > limits.maxHeadBytes) {
-            refusal = plainReply(431, "request head too large");
-            return false;
+} // namespace
+
+HttpConnection::HttpConnection(int fd, const HttpLimits &limits, const HttpHandler &handler,
+                               const HttpRejectObserver &onReject, Clock::time_point now)
+    : socket(fd)
+    , limits(limits)
+    , handler(handler)
+    , onReject(onReject)
+    , due(now + limits.readTimeout) {}
+
+HttpConnection::~HttpConnection() {
+    close();
+}
+
+void HttpConnection::close() {
+    if (socket >= 0)
+        ::close(socket);
+    socket = -1;
+    current = Phase::Closed;
+    due = Clock::time_point::max();
+}
+
+std::function<HttpResponse()> HttpConnection::takeWork() {
+    return std::exchange(work, nullptr);
+}
+
+bool HttpConnection::receiveAvailable(std::string &into) {
+    char chunk[16384];
+    for (int i = 0; i < maxReadsPerEvent; ++i) {
+        const ssize_t got = recv(socket, chunk, sizeof chunk, 0);
+        if (got > 0) {
+            into.append(chunk, static_cast<std::size_t>(got));
+            continue;
         }
-        if (!receiveSome(fd, wakeFd, deadline, buffer)) {
-            refusal = HttpResponse::dropped();
-            return false;
-        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        return got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
     }
-    if (headEnd > limits.maxHeadBytes) {
-        refusal = plainReply(431, "request head too large");
-        return false;
-    }
-    HttpRequestHead head = parseRequestHead(buffer.substr(0, headEnd), limits.maxBodyBytes);
-    request = std::move(head.request);
-    if (head.errorStatus != 0) {
-        refusal = plainReply(head.errorStatus, head.errorText);
-        return false;
-    }
-    std::string body = buffer.substr(headEnd + 4);
-    if (head.expectContinue && body.size() < head.contentLength &&
-        !sendAll(fd, wakeFd, deadline, "HTTP/1.1 100 Continue\r\n\r\n")) {
-        refusal = HttpResponse::dropped();
-        return false;
-    }
-    while (body.size() < head.contentLength) {
-        if (!receiveSome(fd, wakeFd, deadline, body)) {
-            refusal = HttpResponse::dropped();
-            return false;
-        }
-    }
-    if (body.size() > head.contentLength) {
-        refusal = plainReply(400, "more bytes than Content-Length");
-        return false;
-    }
-    request.body = std::move(body);
     return true;
 }
 
-// A delayed reply waits first, and may be followed by another delay; the
-// server's stop ends the wait and the reply with it.
-void deliver(int fd, int wakeFd, const HttpLimits &limits, HttpResponse response) {
-    while (response.delay.count() > 0) {
-        const Hold held = holdUntilPeerCloses(fd, wakeFd, Clock::now() + response.delay);
-        if (held == Hold::Stopped)
-            return;
-        const bool clientLeft = held == Hold::ClientLeft;
-        response = response.afterDelay(clientLeft);
-        if (clientLeft)
-            return;
+void HttpConnection::onReadable(Clock::time_point now) {
+    switch (current) {
+    case Phase::Reading: {
+        const bool open = receiveAvailable(in);
+        readRequest();
+        // A client that went away before finishing its request gets nothing.
+        if (!open && current == Phase::Reading)
+            close();
+        break;
     }
-    switch (response.delivery) {
-    case HttpResponse::Delivery::Send:
-        sendAndClose(fd, wakeFd, response);
+    case Phase::Holding: {
+        std::string discarded;
+        if (receiveAvailable(discarded))
+            break;
+        if (held.delay.count() > 0) {
+            // The service still acts on a delayed request whose client left.
+            HttpResponse delayed = std::move(held);
+            work = [delayed] { return delayed.afterDelay(true); };
+        }
+        close();
         break;
-    case HttpResponse::Delivery::Drop:
+    }
+    case Phase::Draining: {
+        std::string discarded;
+        if (!receiveAvailable(discarded))
+            close();
         break;
-    case HttpResponse::Delivery::Hang:
-        holdUntilPeerCloses(fd, wakeFd, Clock::now() + limits.hangLimit);
+    }
+    case Phase::Writing:
+        onWritable(now);
+        break;
+    case Phase::Working:
+    case Phase::Closed:
         break;
     }
 }
 
-} // namespace
+void HttpConnection::onWritable(Clock::time_point now) {
+    while (!out.empty()) {
+        const ssize_t done = send(socket, out.data(), out.size(), MSG_NOSIGNAL);
+        if (done < 0 && errno == EINTR)
+            continue;
+        if (done < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (done <= 0) {
+            close();
+            return;
+        }
+        out.erase(0, static_cast<std::size_t>(done));
+    }
+    if (current != Phase::Writing)
+        return;
+    // Let the client read the reply before the socket goes; closing with
+    // unread input would reset the connection and could eat the reply.
+    shutdown(socket, SHUT_WR);
+    current = Phase::Draining;
+    due = now + drainTimeout;
+}
 
-void serveConnection(int fd, int wakeFd, const HttpLimits &limits, const HttpHandler &handler,
-                     const HttpRejectObserver &onReject) {
-    HttpRequest request;
-    HttpResponse refusal;
-    if (readRequest(fd, wakeFd, limits, request, refusal)) {
-        deliver(fd, wakeFd, limits, handler(request));
-    } else {
-        // A client that went away before finishing its request gets nothing.
-        if (refusal.delivery == HttpResponse::Delivery::Send) {
-            if (onReject)
-                onReject(request.method, request.target, refusal.status);
-            sendAndClose(fd, wakeFd, refusal);
+void HttpConnection::onDeadline() {
+    if (current == Phase::Holding && held.delay.count() > 0) {
+        HttpResponse delayed = std::move(held);
+        work = [delayed] { return delayed.afterDelay(false); };
+        current = Phase::Working;
+        due = Clock::time_point::max();
+        return;
+    }
+    // A request not delivered in time, a hang at its limit, a reply not taken
+    // or a client that does not close: the connection goes without a word.
+    close();
+}
+
+void HttpConnection::readRequest() {
+    if (!headRead) {
+        const std::size_t headEnd = in.find("\r\n\r\n");
+        if (headEnd == std::string::npos) {
+            if (in.size() > limits.maxHeadBytes)
+                refuse(plainReply(431, "request head too large"));
+            return;
+        }
+        if (headEnd > limits.maxHeadBytes) {
+            refuse(plainReply(431, "request head too large"));
+            return;
+        }
+        HttpRequestHead head = parseRequestHead(in.substr(0, headEnd), limits.maxBodyBytes);
+        request = std::move(head.request);
+        if (head.errorStatus != 0) {
+            refuse(plainReply(head.errorStatus, head.errorText));
+            return;
+        }
+        headRead = true;
+        bodyStart = headEnd + 4;
+        contentLength = head.contentLength;
+        if (head.expectContinue && in.size() - bodyStart < contentLength) {
+            out += "HTTP/1.1 100 Continue\r\n\r\n";
+            onWritable(Clock::now());
         }
     }
-    close(fd);
+    const std::size_t bodySize = in.size() - bodyStart;
+    if (bodySize < contentLength)
+        return;
+    if (bodySize > contentLength) {
+        refuse(plainReply(400, "more bytes than Content-Length"));
+        return;
+    }
+    request.body = in.substr(bodyStart);
+    in.clear();
+    const HttpHandler &serve = handler;
+    work = [&serve, request = std::move(request)] { return serve(request); };
+    current = Phase::Working;
+    due = Clock::time_point::max();
+}
+
+void HttpConnection::refuse(HttpResponse refusal) {
+    const HttpRejectObserver &observer = onReject;
+    work = [&observer, method = request.method, target = request.target,
+            refusal = std::move(refusal)] {
+        if (observer)
+            observer(method, target, refusal.status);
+        return refusal;
+    };
+    in.clear();
+    current = Phase::Working;
+    due = Clock::time_point::max();
+}
+
+void HttpConnection::hold(std::chrono::milliseconds length, Clock::time_point now) {
+    current = Phase::Holding;
+    due = now + length;
+}
+
+void HttpConnection::startWriting(const std::string &bytes, Clock::time_point now) {
+    out += bytes;
+    current = Phase::Writing;
+    due = now + sendTimeout;
+    onWritable(now);
+}
+
+void HttpConnection::deliver(HttpResponse response, Clock::time_point now) {
+    if (current == Phase::Closed)
+        return;
+    // A delayed reply waits first, and may be followed by another delay.
+    if (response.delay.count() > 0) {
+        const auto length = response.delay;
+        held = std::move(response);
+        hold(length, now);
+        return;
+    }
+    switch (response.delivery) {
+    case HttpResponse::Delivery::Send:
+        startWriting(serializeResponse(response), now);
+        break;
+    case HttpResponse::Delivery::Drop:
+        close();
+        break;
+    case HttpResponse::Delivery::Hang:
+        held = HttpResponse::hung();
+        hold(limits.hangLimit, now);
+        break;
+    }
 }
 
 } // namespace sandbox

@@ -4,10 +4,12 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 #include <mutex>
 #include <pthread.h>
+#include <sys/resource.h>
 
 using namespace sandbox;
 
@@ -33,6 +35,33 @@ int printHelp() {
     return 0;
 }
 
+// Descriptors besides the connections and the workers' epolls: standard
+// streams, the listening socket, the stop counter, and room for connections
+// turned away.
+constexpr rlim_t spareDescriptors = 64;
+
+// Each connection is a descriptor: the soft limit goes up to the hard one, and
+// a bound that does not fit in it is lowered, which is said.
+void fitDescriptorLimit(ServerCapacity &capacity) {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    const rlim_t reserved = capacity.workers + spareDescriptors;
+    const rlim_t wanted = capacity.maxConnections + reserved;
+    if (limit.rlim_cur < wanted) {
+        limit.rlim_cur = std::min(wanted, limit.rlim_max);
+        setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    if (limit.rlim_cur >= wanted)
+        return;
+    // Too few even for that: the bound stays small, and accepting waits for
+    // descriptors when they run out.
+    capacity.maxConnections = limit.rlim_cur > reserved + 1 ? limit.rlim_cur - reserved : 1;
+    std::cerr << "clickpass-sandbox: --max-connections lowered to " << capacity.maxConnections
+              << ": the process may open " << limit.rlim_cur << " files (ulimit -n)\n";
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -55,13 +84,24 @@ int main(int argc, char **argv) {
         return 0;
     }
 
+    ServerCapacity capacity = commandLine.capacity;
+    fitDescriptorLimit(capacity);
+
     SandboxService service(commandLine.settings);
     std::mutex outputMutex;
     service.setObserver([&outputMutex](const RequestRecord &record) {
         std::lock_guard<std::mutex> lock(outputMutex);
         std::cout << record.method << " " << record.target << " -> " << record.outcome << std::endl;
     });
-    HttpServer server([&service](const HttpRequest &request) { return service.handle(request); });
+    HttpServer server([&service](const HttpRequest &request) { return service.handle(request); },
+                      HttpLimits(), capacity);
+    server.setOverloadObserver([&outputMutex, bound = capacity.maxConnections](
+                                   std::size_t open, std::uint64_t refused) {
+        std::lock_guard<std::mutex> lock(outputMutex);
+        std::cout << "turned away a connection: " << open << " open, as many as --max-connections "
+                  << bound << " allows; answered 503 (" << refused << " turned away so far)"
+                  << std::endl;
+    });
     server.setRejectObserver(
         [&service](const std::string &method, const std::string &target, int status) {
             service.noteRejected(method, target, status);

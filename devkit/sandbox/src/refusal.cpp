@@ -40,6 +40,8 @@ const std::vector<RefusalInfo> &allRefusals() {
          "pending payment outlived the confirm window"},
         {Refusal::PlannedRefusal, -90, 200, "Сервис отказал в операции",
          "the \"refuse\" fault of the fault plan"},
+        {Refusal::Overloaded, -99, 503, "Сервис перегружен, повторите запрос позже",
+         "more connections open than --max-connections; answered before the request is read"},
     };
     return table;
 }

@@ -25,6 +25,7 @@ enum class Refusal {
     PaymentReversed,
     PaymentExpired,
     PlannedRefusal,
+    Overloaded,
 };
 
 struct RefusalInfo {

@@ -1,4 +1,5 @@
 #include "httpcall.h"
+#include "rawsocket.h"
 #include "rowname.h"
 #include "sandboxfixture.h"
 
@@ -26,8 +27,9 @@ public:
     }
 
     // Starts it and reads the first line; false when no line came in time.
-    bool start(const QStringList &arguments) {
-        process.start(QStringLiteral(SANDBOX_EXECUTABLE), arguments);
+    bool start(const QStringList &arguments,
+               const QString &executable = QStringLiteral(SANDBOX_EXECUTABLE)) {
+        process.start(executable, arguments);
         if (!process.waitForStarted(60000))
             return false;
         for (int i = 0; i < 600 && !process.canReadLine(); ++i)
@@ -114,6 +116,49 @@ TEST(SandboxProgram, ServesOnItsFirstLineAddressAndKeepsSecretsOutOfItsOutput) {
         EXPECT_FALSE(output.contains(QString::fromStdString(secret))) << secret;
 }
 
+TEST(SandboxProgram, TurnsAwayPastItsBoundWith503AndALineThatCountsThem) {
+    SandboxProgram program;
+    ASSERT_TRUE(program.start({"--max-connections", "1", "--workers", "1"}));
+    const auto port = QRegularExpression("^listening on http://127\\.0\\.0\\.1:([0-9]+)/")
+                          .match(program.firstLine)
+                          .captured(1)
+                          .toUShort();
+    ASSERT_NE(port, 0) << program.firstLine.toStdString();
+    // Takes the one place, sending nothing, until it closes.
+    RawSocket idle(port);
+    ASSERT_TRUE(idle.connected());
+
+    for (int i = 0; i < 2; ++i) {
+        HttpCall token;
+        token.url = "http://127.0.0.1:" + std::to_string(port) + "/v2/merchant/";
+        const HttpOutcome reply = perform(token);
+        EXPECT_EQ(reply.status, 503);
+        EXPECT_EQ(reply.json().value("error_code").toInt(), -99) << reply.body;
+    }
+    EXPECT_EQ(program.stop(SIGTERM), 0);
+    const QString output = program.allOutput();
+    for (const char *line :
+         {"turned away a connection: 1 open, as many as --max-connections 1 allows; answered "
+          "503 (1 turned away so far)",
+          "turned away a connection: 1 open, as many as --max-connections 1 allows; answered "
+          "503 (2 turned away so far)"})
+        EXPECT_TRUE(output.contains(line)) << output.toStdString();
+}
+
+TEST(SandboxProgram, LowersABoundThatTheOpenFileLimitCannotHoldAndSaysSo) {
+    SandboxProgram program;
+    ASSERT_TRUE(
+        program.start({"-c", "ulimit -n 300 && exec \"$0\" --max-connections 1000 --workers 2",
+                       QStringLiteral(SANDBOX_EXECUTABLE)},
+                      "/bin/sh"));
+    EXPECT_TRUE(program.firstLine.startsWith("listening on http://127.0.0.1:"))
+        << program.firstLine.toStdString();
+    EXPECT_EQ(program.stop(SIGTERM), 0);
+    EXPECT_TRUE(program.allOutput().contains(
+        "--max-connections lowered to 234: the process may open 300 files (ulimit -n)"))
+        << program.allOutput().toStdString();
+}
+
 TEST(SandboxProgram, StopsOnSigint) {
     SandboxProgram program;
     ASSERT_TRUE(program.start({}));
@@ -185,6 +230,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"portTooBig", {"--listen", "127.0.0.1:99999"}},
                       UsageCase{"zeroWindow", {"--confirm-window", "0"}},
                       UsageCase{"letterInServiceId", {"--service-id", "7a"}},
+                      UsageCase{"noWorkers", {"--workers", "0"}},
+                      UsageCase{"tooManyWorkers", {"--workers", "1025"}},
+                      UsageCase{"noConnections", {"--max-connections", "0"}},
+                      UsageCase{"letterInConnections", {"--max-connections", "1e3"}},
                       UsageCase{"colonInUser", {"--merchant-user-id", "a:b"}},
                       UsageCase{"relativeBasePath", {"--base-path", "api"}},
                       UsageCase{"emptyKey", {"--secret-key", ""}},

@@ -6,19 +6,33 @@
 
 using namespace sandbox;
 
-void SandboxFixture::start(const ServiceSettings &wanted, const HttpLimits &limits) {
+void SandboxFixture::start(const ServiceSettings &wanted, const HttpLimits &limits,
+                           const ServerCapacity &capacity) {
     server.reset();
     settings = wanted;
     service = std::make_unique<SandboxService>(settings, [this] { return nowMs.load(); });
     server = std::make_unique<HttpServer>(
-        [this](const HttpRequest &request) { return service->handle(request); }, limits, 8);
+        [this](const HttpRequest &request) { return service->handle(request); }, limits, capacity);
     server->setRejectObserver(
         [this](const std::string &method, const std::string &target, int status) {
             service->noteRejected(method, target, status);
         });
+    server->setOverloadObserver([this](std::size_t open, std::uint64_t refused) {
+        std::lock_guard<std::mutex> lock(turnedAwayMutex);
+        turnedAwaySoFar.push_back({open, refused});
+    });
+    {
+        std::lock_guard<std::mutex> lock(turnedAwayMutex);
+        turnedAwaySoFar.clear();
+    }
     std::string error;
     ASSERT_TRUE(server->listen("127.0.0.1", 0, error)) << error;
     server->start();
+}
+
+std::vector<SandboxFixture::TurnedAway> SandboxFixture::turnedAway() {
+    std::lock_guard<std::mutex> lock(turnedAwayMutex);
+    return turnedAwaySoFar;
 }
 
 HttpLimits SandboxFixture::testLimits() {

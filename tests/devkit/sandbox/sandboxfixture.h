@@ -13,7 +13,9 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 // "Auth" as a well-behaved client makes it, for a moment given in seconds.
 std::string makeAuth(std::int64_t timestamp, const std::string &user = "1001",
@@ -28,8 +30,17 @@ protected:
     void TearDown() override { server.reset(); }
 
     void start(const sandbox::ServiceSettings &settings,
-               const sandbox::HttpLimits &limits = testLimits());
+               const sandbox::HttpLimits &limits = testLimits(),
+               const sandbox::ServerCapacity &capacity = testCapacity());
     static sandbox::HttpLimits testLimits();
+    static sandbox::ServerCapacity testCapacity() { return {8, 4096}; }
+
+    struct TurnedAway {
+        std::size_t open;
+        std::uint64_t refused;
+    };
+    // What the server told about each connection turned away, in order.
+    std::vector<TurnedAway> turnedAway();
 
     // Rounded, not truncated: with x87's wider intermediates 0.999 * 1000 is just below 999.
     void advanceSeconds(double seconds) { nowMs += std::llround(seconds * 1000); }
@@ -65,4 +76,8 @@ protected:
     sandbox::ServiceSettings settings;
     std::unique_ptr<sandbox::SandboxService> service;
     std::unique_ptr<sandbox::HttpServer> server;
+
+private:
+    std::mutex turnedAwayMutex;
+    std::vector<TurnedAway> turnedAwaySoFar;
 };
