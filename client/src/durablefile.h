@@ -3,12 +3,33 @@
 #include <QByteArray>
 #include <QString>
 
+#include <sys/types.h>
+
 namespace clickpass {
+
+// The system calls that the journal's file steps make. Tests put a recording
+// or failing set in place to see their order and to fail any one of them.
+class FileSystemCalls {
+public:
+    virtual ~FileSystemCalls();
+    virtual int open(const char *path, int flags, mode_t mode);
+    virtual ssize_t write(int fd, const void *data, size_t size);
+    virtual int fsync(int fd);
+    virtual int close(int fd);
+    virtual int rename(const char *from, const char *to);
+    virtual int unlink(const char *path);
+};
+
+// The calls in use: the real ones unless a test put others in place.
+FileSystemCalls &fileSystemCalls();
+// Puts `calls` in place; nullptr gives the real ones back.
+void useFileSystemCalls(FileSystemCalls *calls);
 
 // Replaces folder/name with content so that a power cut leaves either the old
 // file or the new one, whole: written to a temporary file beside it, synced,
 // renamed over it, and the folder synced. The file is private to its owner.
-// False when any step failed; the old file then stays as it was.
-bool replaceFileDurably(const QString &folder, const QString &name, const QByteArray &content);
+// 0 when every step was done, else the errno of the step that failed; the
+// old file then stays as it was, unless only the folder's sync failed.
+int replaceFileDurably(const QString &folder, const QString &name, const QByteArray &content);
 
 } // namespace clickpass

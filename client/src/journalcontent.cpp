@@ -22,6 +22,8 @@ QByteArray recordLine(const JournalRecord &record) {
     object.insert(QStringLiteral("sum"), record.sum);
     object.insert(QStringLiteral("cashbox"), record.cashboxCode.left(maxJournalCashboxLength));
     object.insert(QStringLiteral("time"), static_cast<double>(record.timeMs));
+    if (record.stateUnknownTold)
+        object.insert(QStringLiteral("unknown"), true);
     return recordPrefix + QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -51,6 +53,7 @@ bool readRecord(const QByteArray &json, JournalRecord &record) {
     record.sum = static_cast<qint32>(sum.toDouble());
     record.cashboxCode = cashbox.toString().left(maxJournalCashboxLength);
     record.timeMs = static_cast<qint64>(time.toDouble());
+    record.stateUnknownTold = object.value(QStringLiteral("unknown")).toBool(false);
     return true;
 }
 
@@ -58,10 +61,8 @@ bool readRecord(const QByteArray &json, JournalRecord &record) {
 
 QByteArray encodeJournal(const JournalContent &content) {
     QByteArray out = header + '\n';
-    const auto records = content.records.size();
-    const std::size_t firstRecord = records > maxJournalRecords ? records - maxJournalRecords : 0;
-    for (std::size_t i = firstRecord; i < records; ++i)
-        out += recordLine(content.records[i]) + '\n';
+    for (const JournalRecord &record : content.records)
+        out += recordLine(record) + '\n';
     const int ids = content.paymentIds.size();
     for (int i = ids > maxJournalPaymentIds ? ids - maxJournalPaymentIds : 0; i < ids; ++i)
         out += idPrefix + content.paymentIds.at(i).toLatin1() + '\n';

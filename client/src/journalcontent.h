@@ -14,6 +14,8 @@ struct JournalRecord {
     qint32 sum = 0;
     QString cashboxCode;
     qint64 timeMs = 0; // when the payment request left, milliseconds since the epoch
+    // The host was answered that the payment's state is unknown.
+    bool stateUnknownTold = false;
 };
 
 // What the journal file holds: one header line, then one line per record
@@ -25,7 +27,8 @@ struct JournalContent {
 };
 
 // Bounds of what is written, so that the file stays small: the most recent
-// ids and records are the ones kept.
+// ids are the ones kept; a payment that would need a record beyond the bound
+// is refused rather than a record dropped.
 constexpr int maxJournalRecords = 64;
 constexpr int maxJournalPaymentIds = 4096;
 constexpr int maxJournalCashboxLength = 64;

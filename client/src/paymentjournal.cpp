@@ -134,7 +134,8 @@ ReadFile readJournalFile(const QByteArray &path) {
 } // namespace
 
 PaymentJournal::PaymentJournal(Log4Qt::Logger *logger)
-    : logger(logger) {}
+    : logger(logger)
+    , clock([] { return QDateTime::currentMSecsSinceEpoch(); }) {}
 
 PaymentJournal::~PaymentJournal() {
     if (lockFd >= 0)
@@ -157,10 +158,13 @@ bool PaymentJournal::open(const QString &journalFolder, RecentPaymentIds &recent
     }
     folder = journalFolder;
     ids = &recentIds;
-    if (readFile(folder + QLatin1Char('/') + fileName()))
-        save();
+    const bool setAside = readFile(folder + QLatin1Char('/') + fileName());
+    // The ids read reach the guard before anything is written, so that the
+    // new file holds them too.
     for (const QString &id : content.paymentIds)
         ids->remember(id);
+    if (setAside)
+        save();
     reportUnanswered();
     return true;
 }
@@ -182,7 +186,7 @@ bool PaymentJournal::readFile(const QString &path) {
     if (problem.isNull())
         return false;
     const QString setAside = folder + QLatin1Char('/') + setAsideName();
-    ::rename(encodedPath.constData(), QFile::encodeName(setAside).constData());
+    fileSystemCalls().rename(encodedPath.constData(), QFile::encodeName(setAside).constData());
     logger->error(QStringLiteral("Журнал платежей %1 не принят как есть: %2. Прочитанное "
                                  "сохранено (записей: %3, номеров: %4), прежний файл отложен "
                                  "как %5")
@@ -211,27 +215,46 @@ void PaymentJournal::reportUnanswered() {
     save();
 }
 
-void PaymentJournal::beginPayment(qint32 sum, const QString &cashboxCode) {
+PaymentJournal::Begun PaymentJournal::beginPayment(qint32 sum, const QString &cashboxCode) {
     if (!isOpen())
-        return;
+        return Begun::WithoutJournal;
+    if (content.records.size() >= std::size_t(maxJournalRecords))
+        return Begun::Full;
     JournalRecord record;
     record.sum = sum;
     record.cashboxCode = cashboxCode.left(maxJournalCashboxLength);
-    record.timeMs = QDateTime::currentMSecsSinceEpoch();
+    record.timeMs = clock();
     content.records.push_back(record);
+    if (!save()) {
+        content.records.pop_back();
+        return Begun::NotWritten;
+    }
     paymentBegun = true;
-    save();
+    return Begun::Recorded;
 }
 
-void PaymentJournal::attachPaymentId(const QString &paymentId) {
+bool PaymentJournal::attachPaymentId(const QString &paymentId) {
     if (!isOpen())
-        return;
+        return true;
     if (paymentBegun)
         content.records.back().paymentId = paymentId;
-    save();
+    return save();
 }
 
-void PaymentJournal::endPayment() {
+bool PaymentJournal::endPayment() {
+    if (!isOpen() || !paymentBegun)
+        return true;
+    const JournalRecord record = content.records.back();
+    content.records.pop_back();
+    if (!save()) {
+        content.records.push_back(record);
+        return false;
+    }
+    paymentBegun = false;
+    return true;
+}
+
+void PaymentJournal::dropPayment() {
     if (!isOpen() || !paymentBegun)
         return;
     content.records.pop_back();
@@ -239,36 +262,85 @@ void PaymentJournal::endPayment() {
     save();
 }
 
-void PaymentJournal::forgetPayment(const QString &paymentId) {
-    if (!isOpen() || paymentId.isEmpty())
+void PaymentJournal::keepPayment() {
+    if (!isOpen() || !paymentBegun)
         return;
-    // The payment begun is cleared by its own call, when it answers.
+    content.records.back().stateUnknownTold = true;
+    paymentBegun = false;
+    save();
+}
+
+int PaymentJournal::nextLeftPayment(const QString &except) const {
+    if (!isOpen() || clock() < leftReversalNotBeforeMs)
+        return -1;
+    // The payment begun is its own call's to settle.
+    const std::size_t held = content.records.size() - (paymentBegun ? 1 : 0);
+    for (std::size_t i = 0; i < held; ++i) {
+        if (except.isEmpty() || content.records[i].paymentId != except)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool PaymentJournal::holds(const QString &paymentId) const {
+    return !paymentId.isEmpty() &&
+           std::any_of(content.records.begin(), content.records.end(),
+                       [&](const JournalRecord &r) { return r.paymentId == paymentId; });
+}
+
+std::vector<JournalRecord> PaymentJournal::settle(const QString &paymentId) {
+    std::vector<JournalRecord> settled;
+    if (!isOpen() || paymentId.isEmpty())
+        return settled;
     auto &records = content.records;
     const auto last = paymentBegun ? records.end() - 1 : records.end();
-    const auto end = std::remove_if(
-        records.begin(), last, [&](const JournalRecord &r) { return r.paymentId == paymentId; });
+    const auto end = std::stable_partition(
+        records.begin(), last, [&](const JournalRecord &r) { return r.paymentId != paymentId; });
     if (end == last)
-        return;
+        return settled;
+    settled.assign(end, last);
     records.erase(end, last);
     save();
+    return settled;
 }
 
-void PaymentJournal::postpone(std::size_t index) {
-    if (!isOpen() || index >= content.records.size())
-        return;
-    auto &records = content.records;
-    std::rotate(records.begin() + static_cast<std::ptrdiff_t>(index),
-                records.begin() + static_cast<std::ptrdiff_t>(index) + 1, records.end());
-    save();
+qint64 PaymentJournal::reversalUnsettled(std::size_t index) {
+    leftReversalWaitMs = leftReversalWaitMs == 0
+                             ? leftReversalFirstWaitMs
+                             : std::min(leftReversalWaitMs * 2, leftReversalLongestWaitMs);
+    leftReversalNotBeforeMs = clock() + leftReversalWaitMs;
+    const std::size_t held = content.records.size() - (paymentBegun ? 1 : 0);
+    if (index + 1 < held) {
+        auto &records = content.records;
+        std::rotate(records.begin() + static_cast<std::ptrdiff_t>(index),
+                    records.begin() + static_cast<std::ptrdiff_t>(index) + 1,
+                    records.begin() + static_cast<std::ptrdiff_t>(held));
+        save();
+    }
+    return leftReversalWaitMs;
 }
 
-void PaymentJournal::save() {
+void PaymentJournal::reversalSettled() {
+    leftReversalWaitMs = 0;
+    leftReversalNotBeforeMs = 0;
+}
+
+bool PaymentJournal::save() {
     if (ids)
         content.paymentIds = ids->inOrder();
-    if (!replaceFileDurably(folder, fileName(), encodeJournal(content)))
-        logger->error(QStringLiteral("Журнал платежей %1 не записан: %2")
+    const int error = replaceFileDurably(folder, fileName(), encodeJournal(content));
+    if (error != 0)
+        logger->error(QStringLiteral("Журнал платежей %1 не записан: %2 (errno %3)")
                           .arg(folder + QLatin1Char('/') + fileName(),
-                               QString::fromLocal8Bit(std::strerror(errno))));
+                               QString::fromLocal8Bit(std::strerror(error)),
+                               QString::number(error)));
+    return error == 0;
+}
+
+QString describeRecord(const JournalRecord &record) {
+    return QStringLiteral("%1 на сумму %2 (касса %3, %4)")
+        .arg(record.paymentId, amountText(record.sum), record.cashboxCode,
+             QDateTime::fromMSecsSinceEpoch(record.timeMs).toString(Qt::ISODateWithMs));
 }
 
 } // namespace clickpass

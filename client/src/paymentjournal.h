@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace Log4Qt {
@@ -37,24 +38,52 @@ public:
 
     const std::vector<JournalRecord> &records() const { return content.records; }
 
+    enum class Begun {
+        Recorded,
+        // Without a journal the payment goes on as it would with none.
+        WithoutJournal,
+        // maxJournalRecords are held: nothing more can be guarded.
+        Full,
+        // The record is not on disk; the payment must not go ahead.
+        NotWritten,
+    };
     // Before the payment request leaves.
-    void beginPayment(qint32 sum, const QString &cashboxCode);
-    // The id of the payment begun, with the ids remembered so far.
-    void attachPaymentId(const QString &paymentId);
-    // The payment begun is answered; its record goes.
-    void endPayment();
-    // The payment begun ended with its state unknown; its record stays for a
-    // later reversal.
-    void keepPayment() { paymentBegun = false; }
-    // Every record of the id goes (the payment is settled).
-    void forgetPayment(const QString &paymentId);
-    // The record is tried again after the others.
-    void postpone(std::size_t index);
+    Begun beginPayment(qint32 sum, const QString &cashboxCode);
+    // The id of the payment begun, with the ids remembered so far. False when
+    // it is not on disk.
+    bool attachPaymentId(const QString &paymentId);
+    // The payment begun is answered; its record goes. False when the record
+    // could not be cleared on disk: it is then kept, and the payment is still
+    // the one begun.
+    bool endPayment();
+    // The payment begun is answered with a failure; its record goes from
+    // here, and from the disk as soon as a save succeeds.
+    void dropPayment();
+    // The host is told that the state of the payment begun is unknown; its
+    // record stays for a later reversal.
+    void keepPayment();
+
+    // The record a left reversal should try now, or -1: none held apart from
+    // `except`, or an unsettled reversal is still waiting out its backoff.
+    int nextLeftPayment(const QString &except) const;
+    bool holds(const QString &paymentId) const;
+    // Every record of the id goes (its payment is settled); the ones that
+    // went, for the shop's log.
+    std::vector<JournalRecord> settle(const QString &paymentId);
+    // A left reversal without a settled answer: the record is tried again
+    // after the others, and no left reversal is sent before the wait, which
+    // doubles from leftReversalFirstWaitMs to leftReversalLongestWaitMs; the
+    // wait in milliseconds.
+    qint64 reversalUnsettled(std::size_t index);
+    // A left reversal settled: the next one may go at once.
+    void reversalSettled();
+    qint64 now() const { return clock(); }
+    void setClock(std::function<qint64()> wallClockMs) { clock = std::move(wallClockMs); }
 
 private:
     void reportUnanswered();
     bool readFile(const QString &path);
-    void save();
+    bool save();
 
     Log4Qt::Logger *logger;
     QString folder;
@@ -62,6 +91,15 @@ private:
     JournalContent content;
     RecentPaymentIds *ids = nullptr;
     bool paymentBegun = false;
+    std::function<qint64()> clock;
+    qint64 leftReversalNotBeforeMs = 0;
+    qint64 leftReversalWaitMs = 0;
 };
+
+constexpr qint64 leftReversalFirstWaitMs = 30 * 1000;
+constexpr qint64 leftReversalLongestWaitMs = 10 * 60 * 1000;
+
+// "ID на сумму SUM (касса CODE, TIME)", as the shop's log names a record.
+QString describeRecord(const JournalRecord &record);
 
 } // namespace clickpass

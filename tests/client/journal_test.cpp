@@ -1,19 +1,21 @@
 // The payment journal: what a host call leaves on disk when it never returns,
 // what the next call does with it, and how a journal in a bad state is met.
 
-#include "clientundertest.h"
 #include "filemode.h"
-#include "logcapture.h"
+#include "journalfixture.h"
 #include "rowname.h"
 #include "scriptedrestclient.h"
 #include "servicereplies.h"
 #include "tokenpayment.h"
 
 #include "journalcontent.h"
+#include "paymentjournal.h"
 #include "paymentprocessingrequest.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -33,25 +35,7 @@ using namespace tests::doubles;
 using clickpass::Interface;
 using Level = Log4Qt::Level;
 
-const tr::Tr timeoutText(QStringLiteral("restTimeout"), QStringLiteral("Время ожидания истекло"));
-
-PaymentProcessingRequest sale(qint32 sum = 2500) {
-    return tokenPayment(sum, QStringLiteral("880011223344"), QStringLiteral("K-07"));
-}
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool anyLine(const LogCapture &capture, Level::Value level, const QStringList &parts) {
-    const LogLines lines = capture.lines("clickpass");
-    return std::any_of(lines.begin(), lines.end(), [&](const LogLine &line) {
-        return line.first == level &&
-               std::all_of(parts.begin(), parts.end(),
-                           [&](const QString &p) { return line.second.contains(p); });
-    });
-}
+using namespace journaltest;
 
 // What a power cut at the moment of a request leaves: the journal file as it
 // stands when the request is about to leave.
@@ -76,19 +60,8 @@ public:
     mutable QByteArray snapshot;
 };
 
-class Journal : public ::testing::Test {
+class Journal : public JournalFolder {
 protected:
-    void SetUp() override { ASSERT_TRUE(folder.isValid()); }
-
-    QString journalFile() const { return folder.filePath(QStringLiteral("journal")); }
-
-    std::unique_ptr<ClientUnderTest> openClient(int mode = Interface::ConfirmModeOn) {
-        auto client = std::make_unique<ClientUnderTest>(mode);
-        client->appliedConfirmMode = mode;
-        client->openJournal(folder.path());
-        return client;
-    }
-
     // Leaves the journal as a power cut at `method` of one payment would.
     void cutPowerAt(Interface::Method method, int mode) {
         SnapshotClient client(mode);
@@ -106,10 +79,6 @@ protected:
         // The process is gone: its journal is the one of the moment of the cut.
         ASSERT_TRUE(writeFileWithMode(journalFile(), left, 0600));
     }
-
-    QTemporaryDir folder;
-    ScriptedRestClient service;
-    LogCapture capture;
 };
 
 struct CutCase {
@@ -226,34 +195,166 @@ TEST_F(Journal, AnUnsettledPaymentIsReversedAgainByLaterCalls) {
     EXPECT_EQ(service.trail(base), QStringList{"DELETE payment/reversal/77/55"});
 }
 
-TEST_F(Journal, OneReversalPerCallAndACashiersCancelSettlesItsRecord) {
-    auto client = openClient();
-    for (const char *id : {"7013", "7014"}) {
-        // The second payment's call tries the first one's reversal first.
-        if (std::string(id) == "7014")
-            service.failTransport(2, timeoutText);
-        service.reply(paid(id));
-        service.failTransport(2, timeoutText);
-        service.failTransport(2, timeoutText);
-        client->payment(sale());
+// A clock the test moves, for the waits of unsettled reversals.
+struct TestClock {
+    qint64 nowMs = Q_INT64_C(1766000000000);
+    std::function<qint64()> reader() {
+        return [this] { return nowMs; };
     }
-    ASSERT_TRUE(service.script.empty());
-    service.sent.clear();
-    PaymentProcessingRequest cancel;
-    cancel.rrn = QStringLiteral("7014");
-    service.failTransport(2, timeoutText); // the left reversal of 7013 stays unsettled
-    service.reply(accepted());             // the cashier's cancel of 7014
-    EXPECT_TRUE(client->cancel(cancel).success);
-    EXPECT_EQ(service.trail(base),
-              (QStringList{"DELETE payment/reversal/77/7013", "DELETE payment/reversal/77/7014"}));
+};
 
+QString stamp(qint64 ms) {
+    return QDateTime::fromMSecsSinceEpoch(ms).toString(Qt::ISODateWithMs);
+}
+
+// Leaves a payment whose host was told its state is unknown: confirmation
+// and reversal both lost.
+void payIntoUnknownState(ClientUnderTest &client, ScriptedRestClient &service, const char *id) {
+    service.reply(paid(id));
+    service.failTransport(2, timeoutText);
+    service.failTransport(2, timeoutText);
+    ASSERT_EQ(client.payment(sale()).message.id(), QStringLiteral("requestPaymentStateUnknown"));
+}
+
+TEST(JournalBounds, AreTheStatedNumbers) {
+    EXPECT_EQ(clickpass::maxJournalRecords, 64);
+    EXPECT_EQ(clickpass::maxJournalPaymentIds, 4096);
+    EXPECT_EQ(clickpass::maxJournalFileSize, 256 * 1024);
+    EXPECT_EQ(clickpass::leftReversalFirstWaitMs, 30 * 1000);
+    EXPECT_EQ(clickpass::leftReversalLongestWaitMs, 10 * 60 * 1000);
+}
+
+// A reversal without a settled answer costs one timeout per wait, not one
+// per call, and the record behind it goes first next time.
+TEST_F(Journal, AnUnsettledLeftReversalWaitsAndTheRecordBehindItGoesFirst) {
+    TestClock clock;
+    auto client = openClient();
+    client->setJournalClock(clock.reader());
+    payIntoUnknownState(*client, service, "7013");
+    // The second payment's call tries the first one's reversal first.
+    service.failTransport(2, timeoutText);
+    payIntoUnknownState(*client, service, "7014");
+    ASSERT_TRUE(service.script.empty());
+    EXPECT_TRUE(anyLine(
+        capture, Level::ERROR_INT,
+        {"7013", "25.00", "K-07", stamp(clock.nowMs), "отмена не выполнена", "через 30 с"}));
+
+    PaymentProcessingRequest other;
+    other.rrn = QStringLiteral("56");
+    const auto cancelOther = [&] {
+        service.sent.clear();
+        client->cancel(other);
+        return service.trail(base);
+    };
+    clock.nowMs += 29 * 1000;
+    service.reply(accepted());
+    EXPECT_EQ(cancelOther(), QStringList{"DELETE payment/reversal/77/56"}) << "within the wait";
+
+    clock.nowMs += 2 * 1000;
+    service.failTransport(2, timeoutText);
+    service.reply(accepted());
+    EXPECT_EQ(cancelOther(),
+              (QStringList{"DELETE payment/reversal/77/7013", "DELETE payment/reversal/77/56"}));
+    // The wait doubles, and the line says how long the payment has waited.
+    EXPECT_TRUE(anyLine(capture, Level::ERROR_INT, {"7013", "ждёт отмены 0 мин", "через 60 с"}));
+
+    clock.nowMs += 61 * 1000;
+    service.reply(accepted());
+    service.reply(accepted());
+    EXPECT_EQ(cancelOther(),
+              (QStringList{"DELETE payment/reversal/77/7014", "DELETE payment/reversal/77/56"}));
+    EXPECT_TRUE(
+        anyLine(capture, Level::ERROR_INT,
+                {"7014", "состояние неизвестно", "отменён", stamp(Q_INT64_C(1766000000000))}));
+    // On disk: the settled record is gone, the other one stays.
+    EXPECT_EQ(recordLinesOf(readAll(journalFile()), QStringLiteral("7014")), 0);
+    EXPECT_EQ(recordLinesOf(readAll(journalFile()), QStringLiteral("7013")), 1);
+}
+
+TEST_F(Journal, TheWaitOfAnUnsettledReversalStopsDoublingAtTenMinutes) {
+    TestClock clock;
+    auto client = openClient();
+    client->setJournalClock(clock.reader());
+    payIntoUnknownState(*client, service, "7015");
+    PaymentProcessingRequest other;
+    other.rrn = QStringLiteral("56");
+    for (const int seconds : {30, 60, 120, 240, 480, 600, 600}) {
+        service.failTransport(2, timeoutText);
+        service.reply(accepted());
+        capture.clear();
+        client->cancel(other);
+        EXPECT_TRUE(
+            anyLine(capture, Level::ERROR_INT, {"7015", QStringLiteral("через %1 с").arg(seconds)}))
+            << seconds;
+        clock.nowMs += seconds * 1000 + 1;
+    }
+}
+
+// The cashier cancels by the id the message named: that cancel is the
+// payment's one reversal, and its answer is the cancel's.
+TEST_F(Journal, ACashiersCancelOfAHeldIdSendsOneReversalAndSettlesTheRecord) {
+    auto client = openClient();
+    payIntoUnknownState(*client, service, "7016");
     service.sent.clear();
     service.reply(accepted());
+    PaymentProcessingRequest cancel;
+    cancel.rrn = QStringLiteral("7016");
+    EXPECT_TRUE(client->cancel(cancel).success);
+    EXPECT_EQ(service.trail(base), QStringList{"DELETE payment/reversal/77/7016"});
+    EXPECT_TRUE(anyLine(capture, Level::ERROR_INT, {"7016", "25.00", "K-07", "отмене кассира"}));
+    // On disk: nothing of it; a later call sends nothing for it.
+    EXPECT_EQ(recordLinesOf(readAll(journalFile()), QStringLiteral("7016")), 0);
+    service.sent.clear();
     service.reply(accepted());
-    cancel.rrn = QStringLiteral("56");
+    cancel.rrn = QStringLiteral("57");
     client->cancel(cancel);
-    EXPECT_EQ(service.trail(base),
-              (QStringList{"DELETE payment/reversal/77/7013", "DELETE payment/reversal/77/56"}));
+    EXPECT_EQ(service.trail(base), QStringList{"DELETE payment/reversal/77/57"});
+}
+
+TEST_F(Journal, ACashiersCancelRefusedByTheServiceSettlesTheRecordAndNamesIt) {
+    auto client = openClient();
+    payIntoUnknownState(*client, service, "7017");
+    service.reply(refused(-9, "Платёж уже отменён"));
+    PaymentProcessingRequest cancel;
+    cancel.rrn = QStringLiteral("7017");
+    EXPECT_FALSE(client->cancel(cancel).success);
+    EXPECT_TRUE(anyLine(capture, Level::ERROR_INT, {"7017", "Платёж уже отменён", "Проверьте"}));
+    EXPECT_EQ(recordLinesOf(readAll(journalFile()), QStringLiteral("7017")), 0);
+}
+
+// At the bound a new payment is refused before anything is sent, rather than
+// a held record dropped.
+TEST_F(Journal, ThePaymentPastTheBoundIsRefusedAndNoRecordIsDropped) {
+    TestClock clock;
+    auto client = openClient();
+    client->setJournalClock(clock.reader());
+    int issued = 9000;
+    service.answerWith([&](const SentRequest &request) {
+        ScriptedReply reply;
+        if (request.url.path().endsWith(QLatin1String("click_pass/payment"))) {
+            reply.body = QJsonDocument(paid(QString::number(++issued))).toJson();
+        } else {
+            reply.errorStatus = 2;
+            reply.errorText = timeoutText;
+        }
+        return reply;
+    });
+    for (int i = 0; i < 64; ++i)
+        ASSERT_EQ(client->payment(sale(100 + i)).message.id(),
+                  QStringLiteral("requestPaymentStateUnknown"))
+            << i;
+    service.sent.clear();
+    const Interface::RequestResult refusedPayment = client->payment(sale(9999));
+    EXPECT_FALSE(refusedPayment.success);
+    EXPECT_EQ(refusedPayment.message.id(), QStringLiteral("requestJournalFull"));
+    EXPECT_TRUE(refusedPayment.message.ru().contains("64"));
+    EXPECT_TRUE(service.trail(base).isEmpty()) << "nothing is charged";
+    EXPECT_TRUE(anyLine(capture, Level::ERROR_INT, {"заполнен", "64", "99.99"}));
+    // On disk: every one of the 64, the oldest included.
+    const QByteArray journal = readAll(journalFile());
+    EXPECT_EQ(journal.count("\npayment "), 64);
+    EXPECT_EQ(recordLinesOf(journal, QStringLiteral("9001")), 1);
+    EXPECT_EQ(recordLinesOf(journal, QStringLiteral("9064")), 1);
 }
 
 TEST_F(Journal, ARefusedReversalIsSettledAndNamedForTheShop) {
@@ -402,27 +503,29 @@ TEST_F(Journal, AMissingFolderIsMadePrivate) {
 
 // -- the file's bounds --------------------------------------------------------
 
-TEST(JournalContent, KeepsTheMostRecentWithinItsBounds) {
+TEST(JournalContent, KeepsTheMostRecentIdsAndEveryRecord) {
     clickpass::JournalContent content;
-    for (int i = 0; i < clickpass::maxJournalPaymentIds + 10; ++i)
+    for (int i = 0; i < 4096 + 10; ++i)
         content.paymentIds << QString::number(Q_INT64_C(9223372036854775807) - i);
-    for (int i = 0; i < clickpass::maxJournalRecords + 3; ++i) {
+    for (int i = 0; i < 64; ++i) {
         clickpass::JournalRecord record;
         record.paymentId = QString::number(Q_INT64_C(9223372036854775807) - i);
         record.sum = -2147483647 - 1;
         record.cashboxCode = QString(300, QChar(0x1));
         record.timeMs = Q_INT64_C(4102444800000);
+        record.stateUnknownTold = true;
         content.records.push_back(record);
     }
     const QByteArray bytes = clickpass::encodeJournal(content);
     EXPECT_LT(bytes.size(), 128 * 1024) << "the largest file docs/reliability.md states";
     const clickpass::DecodedJournal decoded = clickpass::decodeJournal(bytes);
     EXPECT_EQ(decoded.unreadableLines, 0);
-    ASSERT_EQ(decoded.content.paymentIds.size(), clickpass::maxJournalPaymentIds);
+    ASSERT_EQ(decoded.content.paymentIds.size(), 4096);
     EXPECT_EQ(decoded.content.paymentIds.last(), content.paymentIds.last());
-    ASSERT_EQ(decoded.content.records.size(), std::size_t(clickpass::maxJournalRecords));
-    EXPECT_EQ(decoded.content.records.back().paymentId, content.records.back().paymentId);
+    ASSERT_EQ(decoded.content.records.size(), std::size_t(64));
+    EXPECT_EQ(decoded.content.records.front().paymentId, content.records.front().paymentId);
     EXPECT_EQ(decoded.content.records.back().sum, content.records.back().sum);
+    EXPECT_TRUE(decoded.content.records.back().stateUnknownTold);
 }
 
 } // namespace
