@@ -21,9 +21,12 @@ QByteArray recordLine(const JournalRecord &record) {
     object.insert(QStringLiteral("id"), record.paymentId);
     object.insert(QStringLiteral("sum"), record.sum);
     object.insert(QStringLiteral("cashbox"), record.cashboxCode.left(maxJournalCashboxLength));
+    object.insert(QStringLiteral("service"), record.serviceId.left(maxJournalServiceLength));
+    object.insert(QStringLiteral("url"), record.serviceUrl.left(maxJournalUrlLength));
     object.insert(QStringLiteral("time"), static_cast<double>(record.timeMs));
     if (record.stateUnknownTold)
         object.insert(QStringLiteral("unknown"), true);
+
     return recordPrefix + QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
@@ -54,6 +57,13 @@ bool readRecord(const QByteArray &json, JournalRecord &record) {
     record.cashboxCode = cashbox.toString().left(maxJournalCashboxLength);
     record.timeMs = static_cast<qint64>(time.toDouble());
     record.stateUnknownTold = object.value(QStringLiteral("unknown")).toBool(false);
+    const QJsonValue service = object.value(QStringLiteral("service"));
+    const QJsonValue serviceUrl = object.value(QStringLiteral("url"));
+    if ((!service.isUndefined() && !service.isString()) ||
+        (!serviceUrl.isUndefined() && !serviceUrl.isString()))
+        return false;
+    record.serviceId = service.toString().left(maxJournalServiceLength);
+    record.serviceUrl = serviceUrl.toString().left(maxJournalUrlLength);
     return true;
 }
 

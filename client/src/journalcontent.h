@@ -1,5 +1,7 @@
 #pragma once
 
+#include "chargedservice.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,10 @@ struct JournalRecord {
     qint64 timeMs = 0; // when the payment request left, milliseconds since the epoch
     // The host was answered that the payment's state is unknown.
     bool stateUnknownTold = false;
+    // Where it was charged (settings::chargedServiceUrl); empty in a record
+    // of a journal that did not name it.
+    QString serviceId;
+    QString serviceUrl;
 };
 
 // What the journal file holds: one header line, then one line per record
@@ -32,7 +38,9 @@ struct JournalContent {
 constexpr int maxJournalRecords = 64;
 constexpr int maxJournalPaymentIds = 4096;
 constexpr int maxJournalCashboxLength = 64;
-// Far above the largest file written (about 126 KiB); a larger one is not read
+constexpr int maxJournalServiceLength = settings::kChargedServiceIdLength;
+constexpr int maxJournalUrlLength = settings::kChargedServiceUrlLength;
+// Far above the largest file written (about 150 KiB); a larger one is not read
 // past this.
 constexpr qint64 maxJournalFileSize = 256 * 1024;
 

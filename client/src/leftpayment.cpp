@@ -1,5 +1,6 @@
 #include "clickpassinterface.h"
 
+#include "chargedservice.h"
 #include "paymentjournal.h"
 #include "replyreading.h"
 
@@ -28,7 +29,7 @@ QString minutesSince(qint64 sinceMs, qint64 nowMs) {
 } // namespace
 
 void Interface::openJournal(const QString &folder) {
-    journal->open(folder, issuedPaymentIds);
+    journal->open(folder, issuedPaymentIds, {serviceId, settings::chargedServiceUrl(url)});
 }
 
 void Interface::setJournalClock(std::function<qint64()> wallClockMs) {

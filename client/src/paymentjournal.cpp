@@ -142,7 +142,8 @@ PaymentJournal::~PaymentJournal() {
         ::close(lockFd);
 }
 
-bool PaymentJournal::open(const QString &journalFolder, RecentPaymentIds &recentIds) {
+bool PaymentJournal::open(const QString &journalFolder, RecentPaymentIds &recentIds,
+                          const Service &settingsService) {
     if (isOpen())
         return journalFolder == folder;
     QString problem = folderProblem(journalFolder);
@@ -158,7 +159,17 @@ bool PaymentJournal::open(const QString &journalFolder, RecentPaymentIds &recent
     }
     folder = journalFolder;
     ids = &recentIds;
+    service = {settingsService.id.left(maxJournalServiceLength),
+               settingsService.url.left(maxJournalUrlLength)};
     const bool setAside = readFile(folder + QLatin1Char('/') + fileName());
+    // A journal that did not name the service was written for the one of the
+    // settings: the client had no other.
+    for (JournalRecord &record : content.records) {
+        if (record.serviceId.isEmpty() && record.serviceUrl.isEmpty()) {
+            record.serviceId = service.id;
+            record.serviceUrl = service.url;
+        }
+    }
     // The ids read reach the guard before anything is written, so that the
     // new file holds them too.
     for (const QString &id : content.paymentIds)
@@ -166,7 +177,21 @@ bool PaymentJournal::open(const QString &journalFolder, RecentPaymentIds &recent
     if (setAside)
         save();
     reportUnanswered();
+    reportChargedElsewhere();
     return true;
+}
+
+// Reversed elsewhere, such a payment could undo another till's sale there, or
+// be refused and dropped while its own service keeps the charge.
+void PaymentJournal::reportChargedElsewhere() {
+    for (const JournalRecord &record : content.records) {
+        if (isChargedHere(record))
+            continue;
+        logger->error(QStringLiteral("Платёж %1 проведён в сервисе %2 (%3), а настройки называют "
+                                     "другой: отмена не отправляется. Отмените платёж в том "
+                                     "сервисе вручную")
+                          .arg(describeRecord(record), record.serviceId, record.serviceUrl));
+    }
 }
 
 // True when the file had to be set aside and written anew.
@@ -224,6 +249,8 @@ PaymentJournal::Begun PaymentJournal::beginPayment(qint32 sum, const QString &ca
     record.sum = sum;
     record.cashboxCode = cashboxCode.left(maxJournalCashboxLength);
     record.timeMs = clock();
+    record.serviceId = service.id;
+    record.serviceUrl = service.url;
     content.records.push_back(record);
     if (!save()) {
         content.records.pop_back();
@@ -276,7 +303,8 @@ int PaymentJournal::nextLeftPayment(const QString &except) const {
     // The payment begun is its own call's to settle.
     const std::size_t held = content.records.size() - (paymentBegun ? 1 : 0);
     for (std::size_t i = 0; i < held; ++i) {
-        if (except.isEmpty() || content.records[i].paymentId != except)
+        const JournalRecord &record = content.records[i];
+        if (isChargedHere(record) && (except.isEmpty() || record.paymentId != except))
             return static_cast<int>(i);
     }
     return -1;
@@ -284,8 +312,13 @@ int PaymentJournal::nextLeftPayment(const QString &except) const {
 
 bool PaymentJournal::holds(const QString &paymentId) const {
     return !paymentId.isEmpty() &&
-           std::any_of(content.records.begin(), content.records.end(),
-                       [&](const JournalRecord &r) { return r.paymentId == paymentId; });
+           std::any_of(content.records.begin(), content.records.end(), [&](const JournalRecord &r) {
+               return r.paymentId == paymentId && isChargedHere(r);
+           });
+}
+
+bool PaymentJournal::isChargedHere(const JournalRecord &record) const {
+    return record.serviceId == service.id && record.serviceUrl == service.url;
 }
 
 std::vector<JournalRecord> PaymentJournal::settle(const QString &paymentId) {
@@ -294,8 +327,9 @@ std::vector<JournalRecord> PaymentJournal::settle(const QString &paymentId) {
         return settled;
     auto &records = content.records;
     const auto last = paymentBegun ? records.end() - 1 : records.end();
-    const auto end = std::stable_partition(
-        records.begin(), last, [&](const JournalRecord &r) { return r.paymentId != paymentId; });
+    const auto end = std::stable_partition(records.begin(), last, [&](const JournalRecord &r) {
+        return r.paymentId != paymentId || !isChargedHere(r);
+    });
     if (end == last)
         return settled;
     settled.assign(end, last);

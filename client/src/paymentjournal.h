@@ -30,10 +30,18 @@ public:
     PaymentJournal &operator=(const PaymentJournal &) = delete;
     ~PaymentJournal();
 
+    // Where the settings send the requests now (settings::chargedServiceUrl).
+    struct Service {
+        QString id;
+        QString url;
+    };
+
     // Takes the journal of the folder for this process and reads it: the ids
-    // into `ids`, which the journal keeps on disk from then on. False when it
-    // cannot be used; the reason is logged once per folder and process.
-    bool open(const QString &folder, RecentPaymentIds &ids);
+    // into `ids`, which the journal keeps on disk from then on. Payments are
+    // recorded as charged at `service`, and only the records charged there
+    // are reversed. False when it cannot be used; the reason is logged once
+    // per folder and process.
+    bool open(const QString &folder, RecentPaymentIds &ids, const Service &service);
     bool isOpen() const { return lockFd >= 0; }
 
     const std::vector<JournalRecord> &records() const { return content.records; }
@@ -66,7 +74,9 @@ public:
     // The record a left reversal should try now, or -1: none held apart from
     // `except`, or an unsettled reversal is still waiting out its backoff.
     int nextLeftPayment(const QString &except) const;
+    // A record of the id, charged at the service of the settings.
     bool holds(const QString &paymentId) const;
+    bool isChargedHere(const JournalRecord &record) const;
     // Every record of the id goes (its payment is settled); the ones that
     // went, for the shop's log.
     std::vector<JournalRecord> settle(const QString &paymentId);
@@ -82,6 +92,7 @@ public:
 
 private:
     void reportUnanswered();
+    void reportChargedElsewhere();
     bool readFile(const QString &path);
     bool save();
 
@@ -90,6 +101,7 @@ private:
     int lockFd = -1;
     JournalContent content;
     RecentPaymentIds *ids = nullptr;
+    Service service;
     bool paymentBegun = false;
     std::function<qint64()> clock;
     qint64 leftReversalNotBeforeMs = 0;

@@ -372,6 +372,79 @@ TEST_F(Journal, ARefusedReversalIsSettledAndNamedForTheShop) {
     EXPECT_EQ(service.trail(base), QStringList{"DELETE payment/reversal/77/57"});
 }
 
+// -- the service a payment was charged at ------------------------------------
+
+struct ServiceChange {
+    const char *name;
+    QString serviceId;
+    QString url;
+};
+
+const ServiceChange serviceChanges[] = {
+    {"anotherUrl", QStringLiteral("77"), QStringLiteral("http://127.0.0.1:9/other-api/")},
+    {"anotherServiceId", QStringLiteral("78"), base},
+};
+
+class SettingsChanged : public Journal, public ::testing::WithParamInterface<ServiceChange> {};
+
+// Reversed at whatever service the settings name now, the record could undo
+// another till's sale there, or be refused and dropped while its own service
+// keeps the charge.
+TEST_P(SettingsChanged, ALeftRecordIsReversedOnlyWhereItWasCharged) {
+    cutPowerAt(Interface::Confirm, Interface::ConfirmModeOn);
+    {
+        ClientUnderTest moved(Interface::ConfirmModeOn, GetParam().url);
+        moved.serviceId = GetParam().serviceId;
+        moved.appliedConfirmMode = Interface::ConfirmModeOn;
+        moved.openJournal(folder.path());
+        EXPECT_TRUE(anyLine(capture, Level::ERROR_INT,
+                            {"7007", "25.00", "K-07", "77", "127.0.0.1:9/api/", "вручную"}));
+        service.reply(paid("7008"));
+        service.reply(accepted());
+        EXPECT_TRUE(moved.payment(sale(900)).success);
+        EXPECT_EQ(service.trail(base).filter(QStringLiteral("/7007")), QStringList());
+        // The cashier's cancel goes where the settings say; a refusal there
+        // does not settle the record of the other service.
+        PaymentProcessingRequest cancel;
+        cancel.rrn = QStringLiteral("7007");
+        service.reply(refused(-9, "Платёж не найден"));
+        moved.cancel(cancel);
+        EXPECT_EQ(service.trail(base).filter(QStringLiteral("/7007")).size(), 1);
+        // On disk: the record stays, still naming where it was charged.
+        const QByteArray journal = readAll(journalFile());
+        EXPECT_EQ(recordLinesOf(journal, QStringLiteral("7007")), 1) << journal.constData();
+        EXPECT_TRUE(journal.contains(R"("service":"77")")) << journal.constData();
+    }
+    // The settings name that service again: it is reversed there.
+    service.sent.clear();
+    auto back = openClient();
+    service.reply(accepted());
+    PaymentProcessingRequest other;
+    other.rrn = QStringLiteral("58");
+    service.reply(accepted());
+    back->cancel(other);
+    EXPECT_EQ(service.trail(base).first(), QStringLiteral("DELETE payment/reversal/77/7007"));
+    EXPECT_EQ(recordLinesOf(readAll(journalFile()), QStringLiteral("7007")), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SettingsChanged, ::testing::ValuesIn(serviceChanges), RowName());
+
+TEST_F(Journal, ARecordNamesTheServiceUrlWithoutItsCredentials) {
+    ClientUnderTest client(Interface::ConfirmModeOn,
+                           QStringLiteral("http://merchant:pa55word@127.0.0.1:9/api/?key=k3y"));
+    client.appliedConfirmMode = Interface::ConfirmModeOn;
+    client.openJournal(folder.path());
+    service.reply(paid("7009"));
+    service.failTransport(2, timeoutText);
+    service.failTransport(2, timeoutText);
+    client.payment(sale());
+    const QByteArray journal = readAll(journalFile());
+    EXPECT_EQ(recordLinesOf(journal, QStringLiteral("7009")), 1);
+    EXPECT_TRUE(journal.contains(R"("url":"http://127.0.0.1:9/api/")")) << journal.constData();
+    EXPECT_FALSE(journal.contains("pa55word") || journal.contains("k3y") ||
+                 journal.contains("merchant"));
+}
+
 // -- bad states -----------------------------------------------------------
 
 const QByteArray leftRecord =

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cerrno>
 #include <cstring>
@@ -39,6 +41,24 @@ QString journalFileProblem(const QString &folder) {
     return QString();
 }
 
+QList<HeldPayment> heldPayments(const QString &folder) {
+    QFile file(folder + "/journal");
+    QList<HeldPayment> held;
+    if (!file.open(QIODevice::ReadOnly))
+        return held;
+    for (const QByteArray &line : file.read(256 * 1024).split('\n')) {
+        if (!line.startsWith("payment "))
+            continue;
+        const QJsonObject record = QJsonDocument::fromJson(line.mid(8)).object();
+        if (record.value("id").toString().isEmpty())
+            continue;
+        held.append({record.value("id").toString(), qint64(record.value("sum").toDouble()),
+                     record.value("cashbox").toString(), record.value("service").toString(),
+                     record.value("url").toString()});
+    }
+    return held;
+}
+
 } // namespace
 
 JournalFolder checkJournalFolder(const QString &rootDirectory) {
@@ -60,6 +80,8 @@ JournalFolder checkJournalFolder(const QString &rootDirectory) {
         folder.problem = "other users may write to it";
     } else {
         folder.fileProblem = journalFileProblem(folder.path);
+        if (folder.fileProblem.isEmpty())
+            folder.held = heldPayments(folder.path);
     }
     return folder;
 }
