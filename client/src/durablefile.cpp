@@ -14,20 +14,29 @@ FileSystemCalls::~FileSystemCalls() = default;
 int FileSystemCalls::open(const char *path, int flags, mode_t mode) {
     return ::open(path, flags, mode);
 }
+int FileSystemCalls::openat(int folderFd, const char *name, int flags, mode_t mode) {
+    return ::openat(folderFd, name, flags, mode);
+}
 ssize_t FileSystemCalls::write(int fd, const void *data, size_t size) {
     return ::write(fd, data, size);
 }
 int FileSystemCalls::fsync(int fd) {
     return ::fsync(fd);
 }
+int FileSystemCalls::fdatasync(int fd) {
+    return ::fdatasync(fd);
+}
 int FileSystemCalls::close(int fd) {
     return ::close(fd);
 }
-int FileSystemCalls::rename(const char *from, const char *to) {
-    return ::rename(from, to);
+int FileSystemCalls::renameat(int folderFd, const char *from, const char *to) {
+    return ::renameat(folderFd, from, folderFd, to);
 }
-int FileSystemCalls::unlink(const char *path) {
-    return ::unlink(path);
+int FileSystemCalls::linkat(int folderFd, const char *from, const char *to) {
+    return ::linkat(folderFd, from, folderFd, to, 0);
+}
+int FileSystemCalls::unlinkat(int folderFd, const char *name) {
+    return ::unlinkat(folderFd, name, 0);
 }
 
 namespace {
@@ -66,15 +75,6 @@ bool writeWhole(FileSystemCalls &calls, int fd, const QByteArray &content, First
     return true;
 }
 
-bool syncFolder(FileSystemCalls &calls, const QByteArray &folder, FirstFailure &failure) {
-    const int fd = calls.open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-    if (fd < 0)
-        return failure.failedWith(errno);
-    const bool synced = calls.fsync(fd) == 0 || failure.failedWith(errno);
-    calls.close(fd);
-    return synced;
-}
-
 } // namespace
 
 FileSystemCalls &fileSystemCalls() {
@@ -86,16 +86,24 @@ void useFileSystemCalls(FileSystemCalls *calls) {
     callsInUse = calls;
 }
 
-int replaceFileDurably(const QString &folder, const QString &name, const QByteArray &content) {
+int appendDurably(int fd, const QByteArray &content) {
     FileSystemCalls &calls = fileSystemCalls();
     FirstFailure failure;
-    const QByteArray folderPath = QFile::encodeName(folder);
-    const QByteArray target = folderPath + '/' + QFile::encodeName(name);
+    if (writeWhole(calls, fd, content, failure) && calls.fdatasync(fd) != 0)
+        failure.failedWith(errno);
+    return failure.error();
+}
+
+int replaceFileDurably(int folderFd, const QString &name, const QByteArray &content,
+                       const QString &keepOldAs) {
+    FileSystemCalls &calls = fileSystemCalls();
+    FirstFailure failure;
+    const QByteArray target = QFile::encodeName(name);
     const QByteArray temporary = target + ".tmp";
     // A temporary file left by a power cut is never read; it is overwritten.
-    calls.unlink(temporary.constData());
-    const int fd = calls.open(temporary.constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    calls.unlinkat(folderFd, temporary.constData());
+    const int fd = calls.openat(folderFd, temporary.constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         failure.failedWith(errno);
         return failure.error();
@@ -103,15 +111,25 @@ int replaceFileDurably(const QString &folder, const QString &name, const QByteAr
     const bool written = writeWhole(calls, fd, content, failure) &&
                          (calls.fsync(fd) == 0 || failure.failedWith(errno));
     const bool closed = calls.close(fd) == 0 || failure.failedWith(errno);
+    // The old file is kept under its other name only once the new one is
+    // whole on disk, and never over a file of that name.
+    const QByteArray keptName = QFile::encodeName(keepOldAs);
+    const bool kept = written && closed &&
+                      (keepOldAs.isEmpty() ||
+                       calls.linkat(folderFd, target.constData(), keptName.constData()) == 0 ||
+                       failure.failedWith(errno));
     // Nothing unsynced or half written ever takes the old file's place.
     const bool renamed =
-        written && closed &&
-        (calls.rename(temporary.constData(), target.constData()) == 0 || failure.failedWith(errno));
+        kept && (calls.renameat(folderFd, temporary.constData(), target.constData()) == 0 ||
+                 failure.failedWith(errno));
     if (!renamed) {
-        calls.unlink(temporary.constData());
+        if (kept && !keepOldAs.isEmpty())
+            calls.unlinkat(folderFd, keptName.constData());
+        calls.unlinkat(folderFd, temporary.constData());
         return failure.error();
     }
-    syncFolder(calls, folderPath, failure);
+    if (calls.fsync(folderFd) != 0)
+        failure.failedWith(errno);
     return failure.error();
 }
 

@@ -122,11 +122,12 @@ Interface::RequestResult Interface::takePaymentReply(RequestResult paid, Record 
 
     if (!issuedPaymentIds.remember(paid.paymentId))
         return repeatedPaymentIdResult(paid, appliedConfirmMode == ConfirmModeOn, logger);
+    // Kept on disk for the guard, a refusal's id too.
+    const bool idOnDisk = journal->attachPaymentId(paid.paymentId);
     // A refusal moves no money, whatever id it carries: the host is told so.
     if (!paid.success)
         return paid;
 
-    const bool idOnDisk = journal->attachPaymentId(paid.paymentId);
     // The confirmation leaves only with the id on disk that undoes it.
     if (!idOnDisk && appliedConfirmMode == ConfirmModeOn)
         return undoPayment(paid.paymentId, Undo::JournalNotWritten, record);

@@ -2,7 +2,9 @@
 
 #include "journalcontent.h"
 
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <functional>
@@ -42,7 +44,7 @@ public:
     // are reversed. False when it cannot be used; the reason is logged once
     // per folder and process.
     bool open(const QString &folder, RecentPaymentIds &ids, const Service &service);
-    bool isOpen() const { return lockFd >= 0; }
+    bool isOpen() const { return folderFd >= 0; }
 
     const std::vector<JournalRecord> &records() const { return content.records; }
 
@@ -91,22 +93,48 @@ public:
     void setClock(std::function<qint64()> wallClockMs) { clock = std::move(wallClockMs); }
 
 private:
-    void reportUnanswered();
+    struct Read {
+        enum Outcome { AsItIs, EarlierFormat, SetAside } outcome = AsItIs;
+        QString problem;
+    };
+    // The records without an id go, each named for the shop; their numbers.
+    std::vector<qint64> reportUnanswered();
     void reportChargedElsewhere();
-    bool readFile(const QString &path);
-    bool save();
+    Read readFile();
+    // False when the journal cannot be used: no set-aside name is free.
+    bool setAside(const QString &problem);
+    QString filePath(const QString &name) const;
+    // The file written anew with what the journal holds, the old one kept
+    // under the name given, if any.
+    bool compact(const QString &keepOldAs = QString());
+    // One step on disk: appended, or within a file written anew when the
+    // file is large or an earlier append may have left part of a line.
+    bool writeStep(const QByteArray &line);
+    void closeFile();
 
     Log4Qt::Logger *logger;
     QString folder;
+    int folderFd = -1;
     int lockFd = -1;
+    // The journal file, open for appending, and its size.
+    int fileFd = -1;
+    qint64 fileSize = 0;
+    // The name the file read at the start is to be kept under, until the new
+    // file is written.
+    QString pendingSetAside;
     JournalContent content;
     RecentPaymentIds *ids = nullptr;
     Service service;
+    // The ids of the services the settings do not name, as read.
+    QMap<QString, QStringList> otherServiceIds;
     bool paymentBegun = false;
     std::function<qint64()> clock;
     qint64 leftReversalNotBeforeMs = 0;
     qint64 leftReversalWaitMs = 0;
 };
+
+// Files set aside are kept as journal.bad.1 to journal.bad.N, never replaced.
+constexpr int maxJournalSetAsideFiles = 4;
 
 constexpr qint64 leftReversalFirstWaitMs = 30 * 1000;
 constexpr qint64 leftReversalLongestWaitMs = 10 * 60 * 1000;

@@ -1,6 +1,7 @@
 // The payment journal: what a host call leaves on disk when it never returns,
 // what the next call does with it, and how a journal in a bad state is met.
 
+#include "filecallsrecorder.h"
 #include "filemode.h"
 #include "journalfixture.h"
 #include "rowname.h"
@@ -15,6 +16,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
@@ -124,9 +126,10 @@ TEST_F(Journal, AnAnsweredPaymentLeavesOnlyItsId) {
     auto client = openClient(Interface::ConfirmModeOff);
     service.reply(paid("7010"));
     ASSERT_TRUE(client->payment(sale()).success);
-    // Answered: nothing of it is left to reverse.
-    EXPECT_FALSE(readAll(journalFile()).contains("payment "));
-    EXPECT_TRUE(readAll(journalFile()).contains("id 7010"));
+    // Answered: nothing of it is left to reverse; its id stays for the guard.
+    const QByteArray journal = readAll(journalFile());
+    EXPECT_TRUE(heldRecords(journal).isEmpty()) << journal.constData();
+    EXPECT_TRUE(journal.contains(R"("id":"7010")")) << journal.constData();
 }
 
 TEST_F(Journal, ARequestNeverAnsweredIsReportedAndNothingIsSent) {
@@ -219,7 +222,10 @@ void payIntoUnknownState(ClientUnderTest &client, ScriptedRestClient &service, c
 TEST(JournalBounds, AreTheStatedNumbers) {
     EXPECT_EQ(clickpass::maxJournalRecords, 64);
     EXPECT_EQ(clickpass::maxJournalPaymentIds, 4096);
-    EXPECT_EQ(clickpass::maxJournalFileSize, 256 * 1024);
+    EXPECT_EQ(clickpass::maxJournalFileSize, 512 * 1024);
+    EXPECT_EQ(clickpass::journalCompactionSize, 256 * 1024);
+    EXPECT_EQ(clickpass::maxJournalSetAsideFiles, 4);
+    EXPECT_EQ(clickpass::maxJournalOtherServiceIds, 4096);
     EXPECT_EQ(clickpass::leftReversalFirstWaitMs, 30 * 1000);
     EXPECT_EQ(clickpass::leftReversalLongestWaitMs, 10 * 60 * 1000);
 }
@@ -267,8 +273,8 @@ TEST_F(Journal, AnUnsettledLeftReversalWaitsAndTheRecordBehindItGoesFirst) {
         anyLine(capture, Level::ERROR_INT,
                 {"7014", "состояние неизвестно", "отменён", stamp(Q_INT64_C(1766000000000))}));
     // On disk: the settled record is gone, the other one stays.
-    EXPECT_EQ(recordLinesOf(readAll(journalFile()), QStringLiteral("7014")), 0);
-    EXPECT_EQ(recordLinesOf(readAll(journalFile()), QStringLiteral("7013")), 1);
+    EXPECT_EQ(heldRecordsOf(readAll(journalFile()), QStringLiteral("7014")), 0);
+    EXPECT_EQ(heldRecordsOf(readAll(journalFile()), QStringLiteral("7013")), 1);
 }
 
 TEST_F(Journal, TheWaitOfAnUnsettledReversalStopsDoublingAtTenMinutes) {
@@ -303,7 +309,7 @@ TEST_F(Journal, ACashiersCancelOfAHeldIdSendsOneReversalAndSettlesTheRecord) {
     EXPECT_EQ(service.trail(base), QStringList{"DELETE payment/reversal/77/7016"});
     EXPECT_TRUE(anyLine(capture, Level::ERROR_INT, {"7016", "25.00", "K-07", "отмене кассира"}));
     // On disk: nothing of it; a later call sends nothing for it.
-    EXPECT_EQ(recordLinesOf(readAll(journalFile()), QStringLiteral("7016")), 0);
+    EXPECT_EQ(heldRecordsOf(readAll(journalFile()), QStringLiteral("7016")), 0);
     service.sent.clear();
     service.reply(accepted());
     cancel.rrn = QStringLiteral("57");
@@ -319,7 +325,7 @@ TEST_F(Journal, ACashiersCancelRefusedByTheServiceSettlesTheRecordAndNamesIt) {
     cancel.rrn = QStringLiteral("7017");
     EXPECT_FALSE(client->cancel(cancel).success);
     EXPECT_TRUE(anyLine(capture, Level::ERROR_INT, {"7017", "Платёж уже отменён", "Проверьте"}));
-    EXPECT_EQ(recordLinesOf(readAll(journalFile()), QStringLiteral("7017")), 0);
+    EXPECT_EQ(heldRecordsOf(readAll(journalFile()), QStringLiteral("7017")), 0);
 }
 
 // At the bound a new payment is refused before anything is sent, rather than
@@ -352,9 +358,9 @@ TEST_F(Journal, ThePaymentPastTheBoundIsRefusedAndNoRecordIsDropped) {
     EXPECT_TRUE(anyLine(capture, Level::ERROR_INT, {"заполнен", "64", "99.99"}));
     // On disk: every one of the 64, the oldest included.
     const QByteArray journal = readAll(journalFile());
-    EXPECT_EQ(journal.count("\npayment "), 64);
-    EXPECT_EQ(recordLinesOf(journal, QStringLiteral("9001")), 1);
-    EXPECT_EQ(recordLinesOf(journal, QStringLiteral("9064")), 1);
+    EXPECT_EQ(heldRecords(journal).size(), 64);
+    EXPECT_EQ(heldRecordsOf(journal, QStringLiteral("9001")), 1);
+    EXPECT_EQ(heldRecordsOf(journal, QStringLiteral("9064")), 1);
 }
 
 TEST_F(Journal, ARefusedReversalIsSettledAndNamedForTheShop) {
@@ -412,7 +418,7 @@ TEST_P(SettingsChanged, ALeftRecordIsReversedOnlyWhereItWasCharged) {
         EXPECT_EQ(service.trail(base).filter(QStringLiteral("/7007")).size(), 1);
         // On disk: the record stays, still naming where it was charged.
         const QByteArray journal = readAll(journalFile());
-        EXPECT_EQ(recordLinesOf(journal, QStringLiteral("7007")), 1) << journal.constData();
+        EXPECT_EQ(heldRecordsOf(journal, QStringLiteral("7007")), 1) << journal.constData();
         EXPECT_TRUE(journal.contains(R"("service":"77")")) << journal.constData();
     }
     // The settings name that service again: it is reversed there.
@@ -424,7 +430,7 @@ TEST_P(SettingsChanged, ALeftRecordIsReversedOnlyWhereItWasCharged) {
     service.reply(accepted());
     back->cancel(other);
     EXPECT_EQ(service.trail(base).first(), QStringLiteral("DELETE payment/reversal/77/7007"));
-    EXPECT_EQ(recordLinesOf(readAll(journalFile()), QStringLiteral("7007")), 0);
+    EXPECT_EQ(heldRecordsOf(readAll(journalFile()), QStringLiteral("7007")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, SettingsChanged, ::testing::ValuesIn(serviceChanges), RowName());
@@ -439,7 +445,7 @@ TEST_F(Journal, ARecordNamesTheServiceUrlWithoutItsCredentials) {
     service.failTransport(2, timeoutText);
     client.payment(sale());
     const QByteArray journal = readAll(journalFile());
-    EXPECT_EQ(recordLinesOf(journal, QStringLiteral("7009")), 1);
+    EXPECT_EQ(heldRecordsOf(journal, QStringLiteral("7009")), 1);
     EXPECT_TRUE(journal.contains(R"("url":"http://127.0.0.1:9/api/")")) << journal.constData();
     EXPECT_FALSE(journal.contains("pa55word") || journal.contains("k3y") ||
                  journal.contains("merchant"));
@@ -529,6 +535,152 @@ TEST_P(BadJournal, IsNeverTrustedBlindly) {
 
 INSTANTIATE_TEST_SUITE_P(States, BadJournal, ::testing::ValuesIn(badStates), RowName());
 
+// -- setting a file aside ----------------------------------------------------
+
+const QByteArray recordsAndIds =
+    "clickpass-journal 2\n"
+    R"(ids {"service":"77","ids":["6001","6002"]})"
+    "\n"
+    R"(payment {"n":4,"sum":2500,"cashbox":"K-07","time":1766000000000,"service":"77","url":"http://127.0.0.1:9/api/"})"
+    "\n"
+    R"(id {"n":4,"id":"7007"})"
+    "\n";
+
+// What was read is in the new file and in the guard, counted truly; the old
+// file is kept beside it, whole.
+TEST_F(Journal, ASetAsideFileLosesNothingItHeld) {
+    ASSERT_TRUE(writeFileWithMode(journalFile(), recordsAndIds, 0640));
+    auto client = openClient();
+    EXPECT_TRUE(anyLine(capture, Level::ERROR_INT,
+                        {"не принят как есть", "записей: 1", "номеров: 3", "journal.bad.1"}));
+    // On disk: the new file holds the record and every id; the old one is kept.
+    const QByteArray journal = readAll(journalFile());
+    EXPECT_EQ(heldRecordsOf(journal, QStringLiteral("7007")), 1) << journal.constData();
+    for (const char *id : {"6001", "6002", "7007"})
+        EXPECT_TRUE(journal.contains(QByteArray("\"") + id + "\"")) << id;
+    EXPECT_EQ(readAll(folder.filePath(QStringLiteral("journal.bad.1"))), recordsAndIds);
+    // A replayed earlier id is refused, not confirmed as a second sale.
+    service.reply(accepted());
+    service.reply(paid("6002"));
+    EXPECT_EQ(client->payment(sale()).message.id(), QStringLiteral("requestRepeatedPaymentId"));
+    EXPECT_FALSE(service.trail(base).contains(QStringLiteral("POST click_pass/confirm")));
+}
+
+TEST_F(Journal, ASetAsideNeverReplacesAnEarlierOne) {
+    ASSERT_TRUE(
+        writeFileWithMode(folder.filePath(QStringLiteral("journal.bad.1")), "earlier\n", 0600));
+    ASSERT_TRUE(writeFileWithMode(journalFile(), recordsAndIds, 0640));
+    openClient();
+    EXPECT_EQ(readAll(folder.filePath(QStringLiteral("journal.bad.1"))), QByteArray("earlier\n"));
+    EXPECT_EQ(readAll(folder.filePath(QStringLiteral("journal.bad.2"))), recordsAndIds);
+}
+
+// With every name taken the file is not set aside, and the journal is not
+// used rather than its file replaced.
+TEST_F(Journal, WithFourFilesSetAsideTheFileStaysAndTheJournalIsNotUsed) {
+    for (int i = 1; i <= 4; ++i)
+        ASSERT_TRUE(writeFileWithMode(folder.filePath(QStringLiteral("journal.bad.%1").arg(i)),
+                                      "earlier\n", 0600));
+    ASSERT_TRUE(writeFileWithMode(journalFile(), recordsAndIds, 0640));
+    auto client = openClient();
+    EXPECT_TRUE(anyLine(capture, Level::ERROR_INT, {"Отложить его некуда", "4", "journal.bad.1"}));
+    EXPECT_EQ(readAll(journalFile()), recordsAndIds);
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("journal.bad.5"))));
+    service.reply(paid("7301"));
+    service.reply(accepted());
+    EXPECT_TRUE(client->payment(sale()).success);
+    EXPECT_EQ(readAll(journalFile()), recordsAndIds);
+}
+
+struct SetAsideCrash {
+    const char *name;
+    const char *call;
+};
+
+const SetAsideCrash setAsideCrashes[] = {
+    {"open", "open journal.tmp"},   {"write", "write journal.tmp"}, {"fsync", "fsync journal.tmp"},
+    {"close", "close journal.tmp"}, {"link", "link journal"},       {"rename", "rename"},
+    {"folderSync", "fsync ."},
+};
+
+class SetAsideCut : public Journal, public ::testing::WithParamInterface<SetAsideCrash> {};
+
+// The set-aside stops at a step (as a power cut or a failing disk stops it):
+// the folder holds the old file or the new one, and the next start finds the
+// record and the ids in it. A set-aside that failed is not reported as done.
+TEST_P(SetAsideCut, LeavesTheOldFileOrTheNewOneReadable) {
+    ASSERT_TRUE(writeFileWithMode(journalFile(), recordsAndIds, 0640));
+    {
+        FileCallsRecorder disk;
+        disk.failAt(1, QString::fromLatin1(GetParam().call), EIO);
+        openClient();
+        ASSERT_EQ(disk.failures, 1) << disk.calls.join(", ").toStdString();
+        const bool replaced = disk.calls.contains(QStringLiteral("rename journal.tmp journal"));
+        EXPECT_EQ(anyLine(capture, Level::ERROR_INT, {"прежний файл отложен"}), replaced);
+        EXPECT_EQ(anyLine(capture, Level::ERROR_INT, {"не отложен"}), !replaced);
+    }
+    capture.clear();
+    auto restarted = openClient();
+    service.reply(accepted());
+    PaymentProcessingRequest other;
+    other.rrn = QStringLiteral("59");
+    service.reply(accepted());
+    restarted->cancel(other);
+    EXPECT_EQ(service.trail(base).first(), QStringLiteral("DELETE payment/reversal/77/7007"));
+    service.sent.clear();
+    service.reply(paid("6001"));
+    EXPECT_EQ(restarted->payment(sale()).message.id(), QStringLiteral("requestRepeatedPaymentId"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, SetAsideCut, ::testing::ValuesIn(setAsideCrashes), RowName());
+
+// -- compaction -------------------------------------------------------------------
+
+// Appended steps grow the file to the stated size, then it is written anew
+// with what it holds: the held record and the ids survive, the file stays
+// below the bound.
+TEST_F(Journal, TheFileIsWrittenAnewAtItsSizeWithNothingLost) {
+    auto client = openClient();
+    service.reply(paid("7401"));
+    service.failTransport(2, timeoutText);
+    service.failTransport(2, timeoutText);
+    ASSERT_EQ(client->payment(sale()).message.id(), QStringLiteral("requestPaymentStateUnknown"));
+    client->setJournalClock([] { return Q_INT64_C(4102444800000); });
+    int issued = 100000;
+    qint64 largest = 0;
+    bool shrank = false;
+    qint64 previous = 0;
+    service.answerWith([&](const SentRequest &request) {
+        ScriptedReply reply;
+        if (request.url.path().endsWith(QLatin1String("click_pass/payment")))
+            reply.body = QJsonDocument(paid(QString::number(++issued))).toJson();
+        else if (request.url.path().contains(QLatin1String("reversal")))
+            reply.errorStatus = 2;
+        else
+            reply.body = QJsonDocument(accepted()).toJson();
+        return reply;
+    });
+    for (int i = 0; i < 2500 && !shrank; ++i) {
+        ASSERT_TRUE(client->payment(sale()).success) << i;
+        const qint64 size = QFileInfo(journalFile()).size();
+        largest = std::max(largest, size);
+        shrank = size < previous;
+        previous = size;
+    }
+    EXPECT_TRUE(shrank) << "never written anew";
+    EXPECT_LE(largest, 256 * 1024);
+    const QByteArray journal = readAll(journalFile());
+    EXPECT_EQ(heldRecordsOf(journal, QStringLiteral("7401")), 1);
+    client.reset();
+    auto restarted = openClient();
+    EXPECT_FALSE(anyLine(capture, Level::ERROR_INT, {"не принят"}));
+    service.sent.clear();
+    service.reply(accepted());
+    service.reply(paid(QString::number(issued)));
+    EXPECT_EQ(restarted->payment(sale()).message.id(), QStringLiteral("requestRepeatedPaymentId"));
+    EXPECT_EQ(service.trail(base).first(), QStringLiteral("DELETE payment/reversal/77/7401"));
+}
+
 // -- the folder and the lock ------------------------------------------------
 
 TEST_F(Journal, ASecondProcessRunsWithoutTheJournalAndSaysSo) {
@@ -579,26 +731,83 @@ TEST_F(Journal, AMissingFolderIsMadePrivate) {
 TEST(JournalContent, KeepsTheMostRecentIdsAndEveryRecord) {
     clickpass::JournalContent content;
     for (int i = 0; i < 4096 + 10; ++i)
-        content.paymentIds << QString::number(Q_INT64_C(9223372036854775807) - i);
+        content.paymentIds[QStringLiteral("77")]
+            << QString::number(Q_INT64_C(9223372036854775807) - i);
     for (int i = 0; i < 64; ++i) {
         clickpass::JournalRecord record;
+        record.number = i + 1;
         record.paymentId = QString::number(Q_INT64_C(9223372036854775807) - i);
         record.sum = -2147483647 - 1;
         record.cashboxCode = QString(300, QChar(0x1));
         record.timeMs = Q_INT64_C(4102444800000);
         record.stateUnknownTold = true;
+        record.serviceId = QString(300, QLatin1Char('7'));
+        record.serviceUrl = QStringLiteral("https://") + QString(600, QLatin1Char('u'));
         content.records.push_back(record);
     }
     const QByteArray bytes = clickpass::encodeJournal(content);
-    EXPECT_LT(bytes.size(), 128 * 1024) << "the largest file docs/reliability.md states";
+    EXPECT_LT(bytes.size(), 160 * 1024) << "the largest file docs/reliability.md states";
     const clickpass::DecodedJournal decoded = clickpass::decodeJournal(bytes);
     EXPECT_EQ(decoded.unreadableLines, 0);
-    ASSERT_EQ(decoded.content.paymentIds.size(), 4096);
-    EXPECT_EQ(decoded.content.paymentIds.last(), content.paymentIds.last());
+    const QStringList ids = decoded.content.paymentIds.value(QStringLiteral("77"));
+    ASSERT_EQ(ids.size(), 4096);
+    EXPECT_EQ(ids.last(), content.paymentIds.value(QStringLiteral("77")).last());
     ASSERT_EQ(decoded.content.records.size(), std::size_t(64));
     EXPECT_EQ(decoded.content.records.front().paymentId, content.records.front().paymentId);
     EXPECT_EQ(decoded.content.records.back().sum, content.records.back().sum);
     EXPECT_TRUE(decoded.content.records.back().stateUnknownTold);
+    EXPECT_EQ(decoded.content.records.back().serviceUrl.size(), 256);
+}
+
+// -- the file's steps -----------------------------------------------------------
+
+// A step that names no record it follows, or a record named twice, is not
+// trusted: the file is set aside rather than read into a wrong state.
+TEST(JournalContent, AStepOfNoRecordIsUnreadable) {
+    const QByteArray lines =
+        "clickpass-journal 2\n"
+        R"(payment {"n":1,"sum":100,"cashbox":"K","time":1,"service":"77","url":""})"
+        "\n"
+        R"(id {"n":2,"id":"5"})"
+        "\n"
+        R"(payment {"n":1,"sum":100,"cashbox":"K","time":1})"
+        "\n"
+        R"(end {"n":1})"
+        "\n"
+        R"(id {"n":1,"id":"05"})"
+        "\n";
+    const clickpass::DecodedJournal decoded = clickpass::decodeJournal(lines);
+    EXPECT_EQ(decoded.unreadableLines, 3);
+    EXPECT_TRUE(decoded.content.records.empty());
+}
+
+// The journal an earlier version wrote, one whole file per step, is read and
+// written anew at the first open: its record is reversed, its ids guard.
+TEST_F(Journal, AJournalOfTheEarlierFormatIsCarriedOver) {
+    ASSERT_TRUE(writeFileWithMode(
+        journalFile(),
+        "clickpass-journal 1\n"
+        R"(payment {"cashbox":"K-07","id":"7007","sum":2500,"time":1766000000000})"
+        "\n"
+        R"(payment {"cashbox":"K-08","id":"","sum":300,"time":1766000000000})"
+        "\nid 6001\nid 7007\n",
+        0600));
+    auto client = openClient();
+    EXPECT_TRUE(
+        anyLine(capture, Level::INFO_INT, {"прежнего формата", "записей: 1", "номеров: 2"}));
+    EXPECT_TRUE(anyLine(capture, Level::ERROR_INT, {"3.00", "K-08", "без ответа сервера"}));
+    // On disk: the new format, the record and the ids in it.
+    const QByteArray journal = readAll(journalFile());
+    EXPECT_TRUE(journal.startsWith("clickpass-journal 2\n")) << journal.constData();
+    EXPECT_EQ(heldRecordsOf(journal, QStringLiteral("7007")), 1);
+    EXPECT_TRUE(journal.contains(R"("6001")")) << journal.constData();
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("journal.bad.1"))));
+
+    service.reply(accepted());
+    service.reply(paid("6001"));
+    const Interface::RequestResult replayed = client->payment(sale());
+    EXPECT_EQ(service.trail(base).first(), QStringLiteral("DELETE payment/reversal/77/7007"));
+    EXPECT_EQ(replayed.message.id(), QStringLiteral("requestRepeatedPaymentId"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "servicereplies.h"
 
 #include "durablefile.h"
+#include "journalreplay.h"
 
 #include <QJsonDocument>
 #include <QMap>
@@ -100,7 +101,12 @@ private:
 
 enum class Step { Begin = 1, Attach = 2, End = 3 };
 
+// Fresh: the folder holds no journal yet, so the first step writes the file
+// anew; AfterASale: one sale was made first, so every step is an append.
+enum class Layout { Fresh, AfterASale };
+
 struct DiskFault {
+    Layout layout;
     Step step;
     const char *call;
     int error;
@@ -112,8 +118,9 @@ struct DiskFault {
         std::string call_ = call;
         for (char &c : call_)
             c = (c == ' ' || c == '.') ? '_' : c;
-        return std::string(confirmationOn ? "on_" : "off_") + steps[int(step)] + "_" + call_ +
-               (fromThenOn ? "_fromThenOn" : "_once");
+        return std::string(confirmationOn ? "on_" : "off_") +
+               (layout == Layout::Fresh ? "fresh_" : "afterASale_") + steps[int(step)] + "_" +
+               call_ + (fromThenOn ? "_fromThenOn" : "_once");
     }
 };
 
@@ -121,22 +128,37 @@ void PrintTo(const DiskFault &fault, std::ostream *out) {
     *out << fault.name();
 }
 
+struct CallFault {
+    const char *call;
+    int error;
+};
+
+// Writing the file anew, and appending one step to it.
+const CallFault replaceCalls[] = {{"open journal.tmp", EROFS},
+                                  {"write journal.tmp", ENOSPC},
+                                  {"fsync journal.tmp", EIO},
+                                  {"close journal.tmp", EIO},
+                                  {"rename", EIO},
+                                  {"fsync .", EIO}};
+const CallFault appendCalls[] = {{"write journal", ENOSPC}, {"fdatasync journal", EIO}};
+
 std::vector<DiskFault> diskFaults() {
-    const struct {
-        const char *call;
-        int error;
-    } calls[] = {{"open journal.tmp", EROFS},
-                 {"write journal.tmp", ENOSPC},
-                 {"fsync journal.tmp", EIO},
-                 {"close journal.tmp", EIO},
-                 {"rename", EIO},
-                 {"fsync .", EIO}};
     std::vector<DiskFault> faults;
-    for (const bool on : {true, false})
-        for (const Step step : {Step::Begin, Step::Attach, Step::End})
-            for (const auto &call : calls)
-                for (const bool fromThenOn : {false, true})
-                    faults.push_back({step, call.call, call.error, fromThenOn, on});
+    for (const bool on : {true, false}) {
+        for (const bool fromThenOn : {false, true}) {
+            for (const CallFault &call : replaceCalls)
+                faults.push_back(
+                    {Layout::Fresh, Step::Begin, call.call, call.error, fromThenOn, on});
+            for (const Layout layout : {Layout::Fresh, Layout::AfterASale}) {
+                for (const Step step : {Step::Begin, Step::Attach, Step::End}) {
+                    if (layout == Layout::Fresh && step == Step::Begin)
+                        continue;
+                    for (const CallFault &call : appendCalls)
+                        faults.push_back({layout, step, call.call, call.error, fromThenOn, on});
+                }
+            }
+        }
+    }
     return faults;
 }
 
@@ -150,10 +172,16 @@ TEST_P(DiskFailure, MovesNoMoneyWrongly) {
     {
         FileCallsRecorder disk;
         auto client = openClient(mode);
+        if (fault.layout == Layout::AfterASale) {
+            const Interface::RequestResult first = client->payment(sale(100));
+            ASSERT_TRUE(first.success);
+            toldSuccess.insert(first.paymentId);
+        }
         disk.failAt(int(fault.step), QString::fromLatin1(fault.call), fault.error,
                     fault.fromThenOn);
+        service.sent.clear();
         const Interface::RequestResult answer = client->payment(sale());
-        ASSERT_EQ(disk.failures > 0, true) << disk.calls.join(", ").toStdString();
+        ASSERT_GT(disk.failures, 0) << disk.calls.join(", ").toStdString();
         if (answer.success)
             toldSuccess.insert(answer.paymentId);
         const QStringList trail = service.trail(base);
@@ -187,7 +215,7 @@ TEST_P(DiskFailure, MovesNoMoneyWrongly) {
             << trail.join(", ").toStdString();
         // On disk: no record of a sale the host holds as paid.
         for (const QString &id : toldSuccess)
-            EXPECT_EQ(recordLinesOf(readAll(journalFile()), id), 0) << id.toStdString();
+            EXPECT_EQ(heldRecordsOf(readAll(journalFile()), id), 0) << id.toStdString();
     }
 
     // Started again with a sound disk: whatever was left is settled, and the
@@ -212,7 +240,7 @@ TEST_F(JournalFolder, AnUnclearedRecordWhoseReversalIsLostStaysAndIsSettledLater
     {
         FileCallsRecorder disk;
         auto client = openClient();
-        disk.failAt(int(Step::End), QStringLiteral("rename"), EIO);
+        disk.failAt(int(Step::End), QStringLiteral("write journal"), ENOSPC);
         ledger.reversalsLost = true;
         const Interface::RequestResult answer = client->payment(sale());
         EXPECT_FALSE(answer.success);
@@ -221,7 +249,7 @@ TEST_F(JournalFolder, AnUnclearedRecordWhoseReversalIsLostStaysAndIsSettledLater
         ASSERT_FALSE(id.isEmpty());
         // On disk: the record of the payment, marked as answered unknown.
         const QByteArray journal = readAll(journalFile());
-        EXPECT_EQ(recordLinesOf(journal, id), 1) << journal.constData();
+        EXPECT_EQ(heldRecordsOf(journal, id), 1) << journal.constData();
         EXPECT_TRUE(journal.contains("\"unknown\":true")) << journal.constData();
     }
     ledger.reversalsLost = false;
@@ -229,21 +257,34 @@ TEST_F(JournalFolder, AnUnclearedRecordWhoseReversalIsLostStaysAndIsSettledLater
     EXPECT_TRUE(restarted->payment(sale(700)).success);
     EXPECT_EQ(ledger.payments.value(id), Ledger::Reversed);
     EXPECT_TRUE(anyLine(capture, Level::ERROR_INT, {id, "состояние неизвестно", "отменён"}));
-    EXPECT_EQ(recordLinesOf(readAll(journalFile()), id), 0);
+    EXPECT_EQ(heldRecordsOf(readAll(journalFile()), id), 0);
 }
 
 // -- the order of one save's calls ------------------------------------------
 
-TEST_F(JournalFolder, ASaveSyncsTheFileBeforeItsRenameAndTheFolderAfter) {
+// The folder, opened once, that a test writes in as the journal does.
+class FolderFd {
+public:
+    explicit FolderFd(const QString &path)
+        : fd(clickpass::fileSystemCalls().open(QFile::encodeName(path).constData(),
+                                               O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0)) {}
+    ~FolderFd() { clickpass::fileSystemCalls().close(fd); }
+    FolderFd(const FolderFd &) = delete;
+    FolderFd &operator=(const FolderFd &) = delete;
+    const int fd;
+};
+
+TEST_F(JournalFolder, AFileWrittenAnewIsSyncedBeforeItsRenameAndTheFolderAfter) {
     FileCallsRecorder disk;
-    EXPECT_EQ(clickpass::replaceFileDurably(folder.path(), QStringLiteral("journal"), "one\n"), 0);
+    const FolderFd dir(folder.path());
+    EXPECT_EQ(clickpass::replaceFileDurably(dir.fd, QStringLiteral("journal"), "one\n"), 0);
     // Each step only after the one before it is durable: a rename of an
     // unsynced file, or a folder never synced, would lose the file to a
     // power cut; writing the file in place would tear it.
     EXPECT_EQ(disk.calls,
-              (QStringList{"unlink journal.tmp", "open journal.tmp", "write journal.tmp",
+              (QStringList{"open .", "unlink journal.tmp", "open journal.tmp", "write journal.tmp",
                            "fsync journal.tmp", "close journal.tmp", "rename journal.tmp journal",
-                           "open .", "fsync .", "close ."}));
+                           "fsync ."}));
     EXPECT_EQ(readAll(journalFile()), QByteArray("one\n"));
 }
 
@@ -262,20 +303,42 @@ const FailedCall failedCalls[] = {
 class FailedSave : public JournalFolder, public ::testing::WithParamInterface<FailedCall> {};
 
 TEST_P(FailedSave, LeavesTheOldFileAndTellsTheErrno) {
-    ASSERT_EQ(clickpass::replaceFileDurably(folder.path(), QStringLiteral("journal"), "old\n"), 0);
     FileCallsRecorder disk;
+    const FolderFd dir(folder.path());
+    ASSERT_EQ(clickpass::replaceFileDurably(dir.fd, QStringLiteral("journal"), "old\n"), 0);
     disk.failAt(1, QString::fromLatin1(GetParam().call), GetParam().error);
-    EXPECT_EQ(clickpass::replaceFileDurably(folder.path(), QStringLiteral("journal"), "new\n"),
+    disk.calls.clear();
+    EXPECT_EQ(clickpass::replaceFileDurably(dir.fd, QStringLiteral("journal"), "new\n"),
               GetParam().error);
-    // On disk: the old file whole, and no temporary file beside it.
+    // On disk: the old file whole, and no temporary file beside it; nothing
+    // failed is renamed over it.
     EXPECT_EQ(readAll(journalFile()), QByteArray("old\n"));
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("journal.tmp"))));
-    EXPECT_FALSE(disk.calls.contains(QStringLiteral("rename journal.tmp journal")) &&
-                 QString::fromLatin1(GetParam().call) != QLatin1String("rename"))
+    EXPECT_FALSE(disk.calls.contains(QStringLiteral("rename journal.tmp journal")))
         << disk.calls.join(", ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, FailedSave, ::testing::ValuesIn(failedCalls), RowName());
+
+// A step is one short line with its data synced, the folder untouched: only
+// a file made or written anew needs the folder synced.
+TEST_F(JournalFolder, EachStepOfAPaymentIsOneSyncedAppend) {
+    FileCallsRecorder disk;
+    auto client = openClient();
+    service.reply(paid("7201"));
+    service.reply(accepted());
+    ASSERT_TRUE(client->payment(sale()).success);
+    disk.calls.clear();
+    service.reply(paid("7202"));
+    service.reply(accepted());
+    ASSERT_TRUE(client->payment(sale()).success);
+    EXPECT_EQ(disk.calls, (QStringList{"write journal", "fdatasync journal", "write journal",
+                                       "fdatasync journal", "write journal", "fdatasync journal"}));
+    // On disk: the id is written once, in the step that attached it.
+    const QByteArray journal = readAll(journalFile());
+    EXPECT_EQ(journal.count("7202"), 1) << journal.constData();
+    EXPECT_EQ(heldRecordsOf(journal, QStringLiteral("7202")), 0);
+}
 
 TEST_F(JournalFolder, AFailedSaveIsLoggedWithItsErrno) {
     FileCallsRecorder disk;
@@ -297,7 +360,7 @@ TEST_F(JournalFolder, WithoutAJournalNoSaveIsTriedAndThePaymentGoesAhead) {
     service.reply(paid("7101"));
     service.reply(accepted());
     EXPECT_TRUE(client.payment(sale()).success);
-    EXPECT_EQ(disk.saves, 0);
+    EXPECT_EQ(disk.steps, 0);
 }
 
 // -- a payment reply lost with confirmation off ---------------------------

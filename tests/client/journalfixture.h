@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clientundertest.h"
+#include "journalreplay.h"
 #include "logcapture.h"
 #include "scriptedrestclient.h"
 #include "tokenpayment.h"
@@ -40,17 +41,6 @@ inline bool anyLine(const LogCapture &capture, Log4Qt::Level::Value level,
                std::all_of(parts.begin(), parts.end(),
                            [&](const QString &p) { return line.second.contains(p); });
     });
-}
-
-// The journal's "payment " lines that hold the id.
-inline int recordLinesOf(const QByteArray &journal, const QString &id) {
-    int found = 0;
-    for (const QByteArray &line : journal.split('\n')) {
-        if (line.startsWith("payment ") &&
-            line.contains(QStringLiteral("\"id\":\"%1\"").arg(id).toUtf8()))
-            ++found;
-    }
-    return found;
 }
 
 class JournalFolder : public ::testing::Test {
