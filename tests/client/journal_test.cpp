@@ -699,6 +699,78 @@ TEST_F(Journal, ASecondProcessRunsWithoutTheJournalAndSaysSo) {
     EXPECT_FALSE(anyLine(capture, Level::WARN_INT, {folder.path()})) << "one warning per process";
 }
 
+struct FolderState {
+    const char *name;
+    mode_t mode;
+    bool foreignOwned;
+    const char *problem;
+};
+
+const FolderState unusableFolders[] = {
+    {"groupWritable", 0770, false, "другие пользователи"},
+    {"otherWritable", 0703, false, "другие пользователи"},
+    {"foreignOwned", 0700, true, "другому пользователю"},
+};
+
+class UnusableFolder : public Journal, public ::testing::WithParamInterface<FolderState> {};
+
+// Another user who may write the folder could put a journal there that
+// reverses sales: such a folder is not used, and the till says so.
+TEST_P(UnusableFolder, IsNotUsedAndNothingIsWrittenInIt) {
+    const QString made = folder.filePath(QStringLiteral("journal-folder"));
+    ASSERT_EQ(::mkdir(QFile::encodeName(made).constData(), 0700), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(made).constData(), GetParam().mode), 0);
+    if (GetParam().foreignOwned &&
+        (::geteuid() != 0 || ::chown(QFile::encodeName(made).constData(), 65534, 65534) != 0))
+        GTEST_SKIP() << "no other user to give the folder to here";
+    ClientUnderTest client;
+    client.appliedConfirmMode = Interface::ConfirmModeOn;
+    client.openJournal(made);
+    EXPECT_TRUE(anyLine(capture, Level::WARN_INT, {made, "не используется", GetParam().problem}));
+    service.reply(paid("7501"));
+    service.reply(accepted());
+    EXPECT_TRUE(client.payment(sale()).success);
+    EXPECT_TRUE(QDir(made).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(States, UnusableFolder, ::testing::ValuesIn(unusableFolders), RowName());
+
+TEST_F(Journal, AFolderThatCannotBeMadeIsNamedWithItsErrno) {
+    ASSERT_TRUE(writeFileWithMode(folder.filePath(QStringLiteral("plain")), "x", 0600));
+    const QString below = folder.filePath(QStringLiteral("plain/journal"));
+    ClientUnderTest client;
+    client.openJournal(below);
+    EXPECT_TRUE(anyLine(capture, Level::WARN_INT,
+                        {below, "не используется", QStringLiteral("errno %1").arg(ENOTDIR)}));
+}
+
+// The ids guard the service that gave them: another service id's ids neither
+// refuse its replies nor are forgotten.
+TEST_F(Journal, TheRememberedIdsAreKeptPerServiceId) {
+    {
+        auto client = openClient();
+        service.reply(paid("7601"));
+        service.reply(accepted());
+        ASSERT_TRUE(client->payment(sale()).success);
+    }
+    {
+        ClientUnderTest other(Interface::ConfirmModeOn);
+        other.serviceId = QStringLiteral("78");
+        other.appliedConfirmMode = Interface::ConfirmModeOn;
+        other.openJournal(folder.path());
+        service.reply(paid("7601"));
+        service.reply(accepted());
+        EXPECT_TRUE(other.payment(sale()).success) << "an id of service 77 is no repeat at 78";
+    }
+    // On disk: the ids of both services, each under its own.
+    const QByteArray journal = readAll(journalFile());
+    EXPECT_TRUE(journal.contains(R"("service":"77")")) << journal.constData();
+    EXPECT_TRUE(journal.contains(R"("service":"78")")) << journal.constData();
+    auto back = openClient();
+    service.reply(paid("7601"));
+    EXPECT_EQ(back->payment(sale()).message.id(), QStringLiteral("requestRepeatedPaymentId"));
+}
+
 TEST_F(Journal, ATillWithoutAUsableFolderSellsAsBefore) {
     QTemporaryDir other;
     const QString link = folder.filePath(QStringLiteral("linked"));
