@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <unistd.h>
 
 namespace clickpass {
@@ -34,6 +35,9 @@ int FileSystemCalls::renameat(int folderFd, const char *from, const char *to) {
 }
 int FileSystemCalls::linkat(int folderFd, const char *from, const char *to) {
     return ::linkat(folderFd, from, folderFd, to, 0);
+}
+int FileSystemCalls::renameNoReplace(int folderFd, const char *from, const char *to) {
+    return ::renameat2(folderFd, from, folderFd, to, RENAME_NOREPLACE);
 }
 int FileSystemCalls::unlinkat(int folderFd, const char *name) {
     return ::unlinkat(folderFd, name, 0);

@@ -20,6 +20,8 @@ public:
     virtual int close(int fd);
     virtual int renameat(int folderFd, const char *from, const char *to);
     virtual int linkat(int folderFd, const char *from, const char *to);
+    // A rename that fails rather than replace a file named `to`.
+    virtual int renameNoReplace(int folderFd, const char *from, const char *to);
     virtual int unlinkat(int folderFd, const char *name);
 };
 

@@ -186,6 +186,15 @@ PaymentJournal::~PaymentJournal() {
     }
 }
 
+void PaymentJournal::stopUsing() {
+    closeFile();
+    fileSystemCalls().close(lockFd);
+    fileSystemCalls().close(folderFd);
+    lockFd = folderFd = -1;
+    content = JournalContent();
+    otherServiceIds.clear();
+}
+
 void PaymentJournal::closeFile() {
     if (fileFd >= 0)
         fileSystemCalls().close(fileFd);
@@ -261,7 +270,7 @@ bool PaymentJournal::open(const QString &journalFolder, RecentPaymentIds &recent
                                   QString::number(ids->inOrder().size())));
         break;
     case Read::SetAside:
-        if (!setAside(read.problem))
+        if (!setAside(read))
             return false;
         break;
     }
@@ -271,7 +280,8 @@ bool PaymentJournal::open(const QString &journalFolder, RecentPaymentIds &recent
 
 // What was read is on disk in the new file before the old one moves aside,
 // and no earlier set-aside file is replaced.
-bool PaymentJournal::setAside(const QString &problem) {
+bool PaymentJournal::setAside(const Read &read) {
+    const QString &problem = read.problem;
     const QString kept = freeSetAsideName(folderFd);
     const QString path = filePath(fileName());
     const int idsRead = ids->inOrder().size() +
@@ -283,16 +293,25 @@ bool PaymentJournal::setAside(const QString &problem) {
                            "некуда: в папке уже %3 отложенных файла (%4 и далее). "
                            "Журнал не используется, пока их не уберут")
                 .arg(path, problem, QString::number(maxJournalSetAsideFiles), setAsideName(1)));
-        closeFile();
-        fileSystemCalls().close(lockFd);
-        fileSystemCalls().close(folderFd);
-        lockFd = folderFd = -1;
-        content = JournalContent();
+        stopUsing();
         return false;
     }
+    // What was not read cannot be lost: such a file is moved aside at once,
+    // which a link (another user's file) may not be allowed to do.
+    if (read.nothingRead &&
+        fileSystemCalls().renameNoReplace(folderFd, QFile::encodeName(fileName()).constData(),
+                                          QFile::encodeName(kept).constData()) != 0) {
+        logger->error(QStringLiteral("Журнал платежей %1 не принят как есть: %2. Файл не отложен "
+                                     "как %3: %4. Журнал не используется")
+                          .arg(path, problem, filePath(kept), errnoText(errno)));
+        stopUsing();
+        return false;
+    }
+    const QString keepOldAs = read.nothingRead ? QString() : kept;
     struct stat status = {};
-    const bool keptAside = compact(kept) || ::fstatat(folderFd, QFile::encodeName(kept).constData(),
-                                                      &status, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool keptAside =
+        compact(keepOldAs) || read.nothingRead ||
+        ::fstatat(folderFd, QFile::encodeName(kept).constData(), &status, AT_SYMLINK_NOFOLLOW) == 0;
     if (!keptAside) {
         // Until a later step writes it, the old file stays where it is.
         pendingSetAside = kept;
@@ -351,6 +370,7 @@ PaymentJournal::Read PaymentJournal::readFile() {
     }
     outcome.outcome = Read::SetAside;
     outcome.problem = problem;
+    outcome.nothingRead = !read.trusted;
     return outcome;
 }
 

@@ -96,13 +96,15 @@ private:
     struct Read {
         enum Outcome { AsItIs, EarlierFormat, SetAside } outcome = AsItIs;
         QString problem;
+        // Nothing of the file was trusted (a link, another user's file...).
+        bool nothingRead = false;
     };
     // The records without an id go, each named for the shop; their numbers.
     std::vector<qint64> reportUnanswered();
     void reportChargedElsewhere();
     Read readFile();
     // False when the journal cannot be used: no set-aside name is free.
-    bool setAside(const QString &problem);
+    bool setAside(const Read &read);
     QString filePath(const QString &name) const;
     // The file written anew with what the journal holds, the old one kept
     // under the name given, if any.
@@ -111,6 +113,8 @@ private:
     // file is large or an earlier append may have left part of a line.
     bool writeStep(const QByteArray &line);
     void closeFile();
+    // The folder is let go; the till goes on as without a journal.
+    void stopUsing();
 
     Log4Qt::Logger *logger;
     QString folder;

@@ -35,8 +35,13 @@ public:
         failError = error;
         failFromThenOn = fromThenOn;
         failures = 0;
+        anyStep = false;
     }
-    void failNothing() { failStep = 0; }
+    // Fails the first call that begins with `call`, whatever the step.
+    void failFirst(const QString &call, int error) {
+        failAt(1, call, error);
+        anyStep = true;
+    }
 
     int open(const char *path, int flags, mode_t mode) override {
         const QString name = (flags & O_DIRECTORY) ? QStringLiteral(".") : baseName(path);
@@ -93,6 +98,12 @@ public:
             return -1;
         return FileSystemCalls::linkat(folderFd, from, to);
     }
+    int renameNoReplace(int folderFd, const char *from, const char *to) override {
+        if (fails(QStringLiteral("rename %1 %2 unless it exists")
+                      .arg(QString::fromLocal8Bit(from), QString::fromLocal8Bit(to))))
+            return -1;
+        return FileSystemCalls::renameNoReplace(folderFd, from, to);
+    }
     int unlinkat(int folderFd, const char *name) override {
         if (fails(QStringLiteral("unlink ") + QString::fromLocal8Bit(name)))
             return -1;
@@ -115,7 +126,7 @@ private:
     bool fails(const QString &call) {
         calls << call;
         lastCall = call;
-        const bool inStep = failFromThenOn ? steps >= failStep : steps == failStep;
+        const bool inStep = anyStep || (failFromThenOn ? steps >= failStep : steps == failStep);
         const bool matches =
             failFromThenOn && failures > 0 ? kindOf(call) == failKind : call.startsWith(failCall);
         if (failStep == 0 || !inStep || !matches || (!failFromThenOn && failures > 0))
@@ -134,4 +145,5 @@ private:
     QString failKind;
     int failError = 0;
     bool failFromThenOn = false;
+    bool anyStep = false;
 };

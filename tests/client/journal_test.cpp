@@ -592,6 +592,35 @@ TEST_F(Journal, WithFourFilesSetAsideTheFileStaysAndTheJournalIsNotUsed) {
     EXPECT_EQ(readAll(journalFile()), recordsAndIds);
 }
 
+// Nothing of a symbolic link is read, so it is moved aside itself, never
+// followed; where even that fails the journal is not used.
+TEST_F(Journal, ALinkInTheJournalsPlaceIsMovedAsideUnfollowed) {
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath(QStringLiteral("target"));
+    ASSERT_TRUE(writeFileWithMode(target, recordsAndIds, 0600));
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
+                        QFile::encodeName(journalFile()).constData()),
+              0);
+    {
+        FileCallsRecorder disk;
+        disk.failFirst(QStringLiteral("rename journal journal.bad.1"), EXDEV);
+        auto client = openClient();
+        EXPECT_TRUE(anyLine(capture, Level::ERROR_INT,
+                            {"не отложен", QStringLiteral("errno %1").arg(EXDEV)}));
+        struct stat status = {};
+        ASSERT_EQ(::lstat(QFile::encodeName(journalFile()).constData(), &status), 0);
+        EXPECT_TRUE(S_ISLNK(status.st_mode)) << "left where it was";
+    }
+    openClient();
+    struct stat status = {};
+    ASSERT_EQ(
+        ::lstat(QFile::encodeName(folder.filePath(QStringLiteral("journal.bad.1"))).constData(),
+                &status),
+        0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    EXPECT_EQ(readAll(target), recordsAndIds) << "the link's target is never written";
+}
+
 struct SetAsideCrash {
     const char *name;
     const char *call;
