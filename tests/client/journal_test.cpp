@@ -862,25 +862,43 @@ TEST(JournalContent, KeepsTheMostRecentIdsAndEveryRecord) {
 
 // -- the file's steps -----------------------------------------------------------
 
-// A step that names no record it follows, or a record named twice, is not
-// trusted: the file is set aside rather than read into a wrong state.
-TEST(JournalContent, AStepOfNoRecordIsUnreadable) {
-    const QByteArray lines =
+// A step that names no record, a record named twice or an id in another
+// spelling is not trusted: the file is set aside rather than read into a
+// wrong state.
+struct UnreadableLine {
+    const char *name;
+    QByteArray line;
+};
+
+const UnreadableLine unreadableLines[] = {
+    {"idOfNoRecord", R"(id {"n":2,"id":"5"})"},
+    {"recordNamedTwice", R"(payment {"n":1,"sum":100,"cashbox":"K","time":1})"},
+    {"idWithALeadingZero", R"(id {"n":1,"id":"05"})"},
+    {"idWithASign", R"(id {"n":1,"id":"+5"})"},
+    {"idAsANumber", R"(id {"n":1,"id":5})"},
+    {"endOfNoRecord", R"(end {"n":3})"},
+    {"unknownOfNoRecord", R"(unknown {"n":3})"},
+    {"rememberedIdWithZeros", R"(ids {"service":"77","ids":["007"]})"},
+    {"recordIdWithASpace", R"(payment {"n":4,"id":" 5","sum":1,"cashbox":"K","time":1})"},
+    {"unknownKeyword", R"(refund {"n":1})"},
+};
+
+class JournalLine : public ::testing::TestWithParam<UnreadableLine> {};
+
+TEST_P(JournalLine, IsUnreadableAndChangesNothing) {
+    const QByteArray head =
         "clickpass-journal 2\n"
         R"(payment {"n":1,"sum":100,"cashbox":"K","time":1,"service":"77","url":""})"
-        "\n"
-        R"(id {"n":2,"id":"5"})"
-        "\n"
-        R"(payment {"n":1,"sum":100,"cashbox":"K","time":1})"
-        "\n"
-        R"(end {"n":1})"
-        "\n"
-        R"(id {"n":1,"id":"05"})"
         "\n";
-    const clickpass::DecodedJournal decoded = clickpass::decodeJournal(lines);
-    EXPECT_EQ(decoded.unreadableLines, 3);
-    EXPECT_TRUE(decoded.content.records.empty());
+    const clickpass::DecodedJournal decoded =
+        clickpass::decodeJournal(head + GetParam().line + "\n");
+    EXPECT_EQ(decoded.unreadableLines, 1);
+    ASSERT_EQ(decoded.content.records.size(), std::size_t(1));
+    EXPECT_EQ(decoded.content.records.front().paymentId, QString());
+    EXPECT_TRUE(decoded.content.paymentIds.value(QStringLiteral("77")).isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, JournalLine, ::testing::ValuesIn(unreadableLines), RowName());
 
 // The journal an earlier version wrote, one whole file per step, is read and
 // written anew at the first open: its record is reversed, its ids guard.
