@@ -82,6 +82,12 @@ JournalFolder checkJournalFolder(const QString &rootDirectory) {
         folder.fileProblem = journalFileProblem(folder.path);
         if (folder.fileProblem.isEmpty())
             folder.held = heldPayments(folder.path);
+        for (int number = 1; number <= 4; ++number) {
+            struct stat setAside = {};
+            const QByteArray name =
+                QFile::encodeName(folder.path + "/journal.bad." + QString::number(number));
+            folder.setAsideFiles += ::lstat(name.constData(), &setAside) == 0 ? 1 : 0;
+        }
     }
     return folder;
 }

@@ -27,6 +27,9 @@ struct JournalFolder {
     QString fileProblem;
     // Read from a journal file the plugin would trust.
     QList<HeldPayment> held;
+    // Files the plugin set aside (journal.bad.1 to .4); with all four it
+    // stops using the journal.
+    int setAsideFiles = 0;
 };
 
 JournalFolder checkJournalFolder(const QString &rootDirectory);

@@ -286,7 +286,13 @@ void addJournalCheck(SettingsCheck &check, const JournalFolder &journal) {
             {"journalUnusable", "payment journal folder " + journal.path + " " + journal.problem +
                                     ": the plugin takes payments without its journal, so a "
                                     "payment cut off by a crash is not reversed"});
-    else if (!journal.fileProblem.isEmpty())
+    else if (journal.setAsideFiles == 4)
+        check.warnings.append(
+            {"journalSetAsideFull", "payment journal folder " + journal.path +
+                                        " holds journal.bad.1 to journal.bad.4: the plugin sets no "
+                                        "more files aside and takes payments without its journal "
+                                        "when it must; look at them and remove them"});
+    if (journal.problem.isEmpty() && !journal.fileProblem.isEmpty())
         check.warnings.append({"journalFile", "payment journal folder " + journal.path + ": " +
                                                   journal.fileProblem +
                                                   "; the plugin sets it aside at its next start"});

@@ -557,6 +557,21 @@ TEST_P(JournalFolderCheck, WarnsWhereThePluginWouldGoWithoutIt) {
 INSTANTIATE_TEST_SUITE_P(States, JournalFolderCheck, ::testing::ValuesIn(journalFolders),
                          RowName());
 
+// With four files set aside the plugin sets no more aside: the check says so
+// with three, it does not.
+TEST(JournalFolderCheck, WarnsWhenEverySetAsideNameIsTaken) {
+    CheckedRoot root;
+    root.write(kGoodFile);
+    ASSERT_TRUE(QDir().mkpath(root.journalPath()));
+    const QString folder = QString::fromLatin1(clickpass::settings::kJournalFolder).mid(1);
+    for (int number = 1; number <= 4; ++number) {
+        EXPECT_EQ(kinds(root.configCheck()).contains("journalSetAsideFull"), false) << number;
+        ASSERT_FALSE(root.writeFile(folder + "/journal.bad." + QString::number(number), "x\n", 0600)
+                         .isEmpty());
+    }
+    EXPECT_EQ(kinds(root.configCheck()), QSet<QString>{"journalSetAsideFull"});
+}
+
 // The plugin reverses a held payment only where it was charged; the check
 // names the ones a person must reverse elsewhere, and only those.
 TEST(JournalFolderCheck, NamesAHeldPaymentChargedAtAnotherService) {
