@@ -46,7 +46,8 @@ QList<HeldPayment> heldPayments(const QString &folder) {
     QList<HeldPayment> held;
     if (!file.open(QIODevice::ReadOnly))
         return held;
-    for (const QByteArray &line : file.read(256 * 1024).split('\n')) {
+    // The plugin reads no further either.
+    for (const QByteArray &line : file.read(512 * 1024).split('\n')) {
         if (!line.startsWith("payment "))
             continue;
         const QJsonObject record = QJsonDocument::fromJson(line.mid(8)).object();
