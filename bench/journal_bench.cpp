@@ -1,18 +1,32 @@
 // What the payment journal adds to one payment with confirmation on: the
 // client with its journal on the build tree's disk against the same client
 // without one, both through the real REST client to one sandbox over
-// loopback. Pairs alternate which side goes first, so drift in the machine's
-// load falls on both alike.
+// loopback, each request held 20 ms first as a till's link to the service
+// would. Run with an empty id list and with the full one (4096 ids, a till
+// of 1,000 payments a day after four days). Pairs alternate which side goes
+// first, so drift in the machine's load falls on both alike. The device
+// bytes are those /proc/self/io counts for this process during the journaled
+// payments.
 #include "benchsettings.h"
 #include "clickpassinterface.h"
 #include "durations.h"
 #include "tokenpayment.h"
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
+
+constexpr auto injectedRoundTrip = std::chrono::milliseconds(20);
+constexpr int fullIdList = 4096;
 
 // The client as init would leave it for the sandbox's settings.
 class SandboxClient : public clickpass::Interface {
@@ -26,11 +40,29 @@ public:
         timeout = 5;
     }
     using Interface::openJournal;
+
+    RequestResult sendRequest(Method method, const QString &path,
+                              const QJsonObject &body) const override {
+        std::this_thread::sleep_for(injectedRoundTrip);
+        return Interface::sendRequest(method, path, body);
+    }
 };
 
 QString nextToken() {
     static quint64 issued = 0;
     return QStringLiteral("bench-journal-%1").arg(++issued);
+}
+
+// Bytes this process has had written to a storage device so far.
+qint64 deviceBytesWritten() {
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("write_bytes:"))
+            return line.mid(12).trimmed().toLongLong();
+    }
+    return 0;
 }
 
 bool pays(clickpass::Interface &client, bench::Durations &times) {
@@ -41,6 +73,22 @@ bool pays(clickpass::Interface &client, bench::Durations &times) {
     return paid;
 }
 
+// A journal that already holds `count` ids, far from any the sandbox gives.
+bool writeIdList(const QString &folder, int count, const QString &serviceId) {
+    QJsonArray ids;
+    for (int i = 0; i < count; ++i)
+        ids.append(QString::number(Q_INT64_C(9000000000000000000) + i));
+    const QByteArray text = "clickpass-journal 2\nids " +
+                            QJsonDocument(QJsonObject{{QStringLiteral("service"), serviceId},
+                                                      {QStringLiteral("ids"), ids}})
+                                .toJson(QJsonDocument::Compact) +
+                            '\n';
+    QFile file(folder + QStringLiteral("/journal"));
+    return file.open(QIODevice::WriteOnly) &&
+           file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) &&
+           file.write(text) == text.size();
+}
+
 void PaymentWithJournalVersusWithout(benchmark::State &state) {
     e2e::SandboxProcess sandbox;
     if (!sandbox.start(bench::sandboxOptions())) {
@@ -48,36 +96,64 @@ void PaymentWithJournalVersusWithout(benchmark::State &state) {
         return;
     }
     QTemporaryDir folder(QStringLiteral(CLICKPASS_BENCH_JOURNAL_PARENT "/journal-bench-XXXXXX"));
-    SandboxClient journaled(sandbox.pluginSettings(true));
-    SandboxClient bare(sandbox.pluginSettings(true));
+    const PluginSettings settings = sandbox.pluginSettings(true);
+    SandboxClient journaled(settings);
+    SandboxClient bare(settings);
+    if (!folder.isValid() ||
+        (state.range(0) > 0 && !writeIdList(folder.path(), int(state.range(0)),
+                                            settings.serviceId.value_or(QString())))) {
+        state.SkipWithError("the journal folder could not be prepared");
+        return;
+    }
     journaled.openJournal(folder.path());
 
     // The first payment of each also switches the confirmation mode.
     bench::Durations warmUp;
-    if (!folder.isValid() || !pays(journaled, warmUp) || !pays(bare, warmUp)) {
+    if (!pays(journaled, warmUp) || !pays(bare, warmUp)) {
         state.SkipWithError("the first payment failed");
         return;
     }
 
     bench::Durations withJournal;
     bench::Durations without;
+    qint64 journalBytes = 0;
+    int journaledPayments = 0;
     bool journaledFirst = true;
+    const auto payJournaled = [&] {
+        const qint64 before = deviceBytesWritten();
+        const bool paid = pays(journaled, withJournal);
+        journalBytes += deviceBytesWritten() - before;
+        ++journaledPayments;
+        return paid;
+    };
     for (auto _ : state) {
-        const bool paid = journaledFirst ? pays(journaled, withJournal) && pays(bare, without)
-                                         : pays(bare, without) && pays(journaled, withJournal);
+        const bool paid = journaledFirst ? payJournaled() && pays(bare, without)
+                                         : pays(bare, without) && payJournaled();
         if (!paid) {
             state.SkipWithError("a payment failed");
             break;
         }
         journaledFirst = !journaledFirst;
     }
-    const double journalMedian = withJournal.medianMicroseconds();
-    const double bareMedian = without.medianMicroseconds();
-    state.counters["journal_median_us"] = journalMedian;
-    state.counters["no_journal_median_us"] = bareMedian;
-    state.counters["ratio"] = bareMedian > 0.0 ? journalMedian / bareMedian : 0.0;
+    const double p50 = withJournal.medianMicroseconds();
+    const double bareP50 = without.medianMicroseconds();
+    const double p99 = withJournal.quantileMicroseconds(0.99);
+    const double bareP99 = without.quantileMicroseconds(0.99);
+    state.counters["journal_p50_us"] = p50;
+    state.counters["no_journal_p50_us"] = bareP50;
+    state.counters["ratio_p50"] = bareP50 > 0.0 ? p50 / bareP50 : 0.0;
+    state.counters["journal_p99_us"] = p99;
+    state.counters["no_journal_p99_us"] = bareP99;
+    state.counters["ratio_p99"] = bareP99 > 0.0 ? p99 / bareP99 : 0.0;
+    state.counters["device_bytes_per_payment"] =
+        journaledPayments > 0 ? double(journalBytes) / journaledPayments : 0.0;
 }
 
 } // namespace
 
-BENCHMARK(PaymentWithJournalVersusWithout)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(PaymentWithJournalVersusWithout)
+    ->ArgName("ids")
+    ->Arg(0)
+    ->Arg(fullIdList)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);

@@ -1,6 +1,7 @@
 #include "durations.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace bench {
 
@@ -19,6 +20,16 @@ double Durations::medianMicroseconds() const {
     const double upper = *middle;
     const double lower = *std::max_element(sorted.begin(), middle);
     return (lower + upper) / 2.0;
+}
+
+double Durations::quantileMicroseconds(double fraction) const {
+    if (samples.empty())
+        return 0.0;
+    std::vector<double> sorted = samples;
+    std::sort(sorted.begin(), sorted.end());
+    const double rank = std::ceil(fraction * double(sorted.size()));
+    const std::size_t index = rank < 1.0 ? 0 : std::min(sorted.size(), std::size_t(rank)) - 1;
+    return sorted[index];
 }
 
 } // namespace bench

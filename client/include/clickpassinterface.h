@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 namespace Log4Qt {
@@ -80,6 +81,9 @@ protected:
     // Keeps the payments in flight and the ids given out in the folder's
     // journal from here on; without it the client works as it would with none.
     void openJournal(const QString &folder);
+    // The wall clock the journal stamps and waits by, in milliseconds since
+    // the epoch.
+    void setJournalClock(std::function<qint64()> wallClockMs);
 
     QString serviceId;
     int confirmMode;
@@ -95,18 +99,27 @@ private:
     class HostCall;
 
     // A payment left by a host call that never answered is reversed, one per
-    // host call, before the call's own requests.
-    void reverseLeftPayment() const;
+    // host call, before the call's own requests; never the one the call
+    // itself reverses.
+    void reverseLeftPayment(const QString &cancelledByThisCall) const;
     // The one reversal of a payment by its id, for the host's cancel and for
-    // the client's own reversals: a reversed payment leaves the journal, a
-    // failed one is logged.
+    // the client's own reversals: a failed one is logged.
     RequestResult reversePayment(const QString &paymentId) const;
-    // A confirmation that got no settled answer may have been carried out.
+    // Why a payment of this call is reversed before the host is answered.
+    enum class Undo {
+        // The confirmation got no settled answer: it may have been done.
+        ConfirmationUnsettled,
+        // The journal could not be written: the host cannot be told success.
+        JournalNotWritten,
+    };
     // The payment is reversed at once, so that the host's failure holds
     // either way; when the reversal fails too (`reversed` false), the cashier
     // is told to check the payment.
-    RequestResult reverseUnconfirmedPayment(const QString &paymentId, bool &reversed) const;
-    RequestResult takePaymentReply(RequestResult paid, bool &stateUnknown);
+    RequestResult reverseUnconfirmedPayment(const QString &paymentId, Undo why,
+                                            bool &reversed) const;
+    enum class Record { Clear, Keep };
+    RequestResult takePaymentReply(RequestResult paid, Record &record);
+    RequestResult undoPayment(const QString &paymentId, Undo why, Record &record) const;
 
     RecentPaymentIds issuedPaymentIds;
     std::unique_ptr<PaymentJournal> journal;

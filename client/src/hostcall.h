@@ -5,13 +5,14 @@
 namespace clickpass {
 
 // Marks the operations that a host call starts with; the outermost one first
-// reverses a payment that an earlier call left without an answer.
+// reverses a payment that an earlier call left without an answer, other than
+// the one the call itself reverses.
 class Interface::HostCall {
 public:
-    explicit HostCall(const Interface &client)
+    explicit HostCall(const Interface &client, const QString &reversedByThisCall = QString())
         : client(client) {
         if (client.hostCallDepth++ == 0)
-            client.reverseLeftPayment();
+            client.reverseLeftPayment(reversedByThisCall);
     }
     HostCall(const HostCall &) = delete;
     HostCall &operator=(const HostCall &) = delete;

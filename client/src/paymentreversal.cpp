@@ -1,7 +1,6 @@
 #include "clickpassinterface.h"
 
 #include "pathsegment.h"
-#include "paymentjournal.h"
 
 #include "log4qt/logger.h"
 
@@ -15,9 +14,7 @@ Interface::RequestResult Interface::reversePayment(const QString &paymentId) con
     const QString path = QStringLiteral("payment/reversal/%1/%2")
                              .arg(encodePathSegment(serviceId), encodePathSegment(paymentId));
     const RequestResult result = sendRequest(Reversal, path, QJsonObject());
-    if (result.success)
-        journal->forgetPayment(paymentId);
-    else
+    if (!result.success)
         logger->warn(QStringLiteral("Отмена платежа %1 не выполнена: %2")
                          .arg(paymentId, result.message.ru()));
     return result;

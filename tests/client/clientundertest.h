@@ -21,6 +21,7 @@ public:
     using Interface::paymentProvider;
     using Interface::secretKey;
     using Interface::serviceId;
+    using Interface::setJournalClock;
     using Interface::timeout;
     using Interface::url;
 

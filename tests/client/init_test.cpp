@@ -51,6 +51,23 @@ TEST_F(Init, ReadsEveryKeyFromTheSettingsFile) {
               (LogLines{{Level::DEBUG_INT, QStringLiteral("Режим подтверждения: выключен")}}));
 }
 
+// The journal is the till's own from init on: a second client of the same
+// root finds it held, and the first one's journal file records what it
+// guards, under the service of the settings.
+TEST_F(Init, OpensTheJournalBelowTheTillRoot) {
+    writeSettings(everyKey);
+    ClientUnderTest client;
+    client.init();
+    ClientUnderTest second;
+    second.init();
+    const LogLines lines = capture.lines("clickpass");
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const LogLine &line) {
+        return line.first == Level::WARN_INT &&
+               line.second.contains(QStringLiteral("другим процессом"));
+    })) << "the first client holds the journal's lock";
+    EXPECT_TRUE(QFile::exists(root.journalPath() + QStringLiteral("/journal.lock")));
+}
+
 TEST_F(Init, WithoutAFileTakesTheDefaults) {
     ClientUnderTest client;
     client.init();

@@ -25,6 +25,10 @@ using clickpass::Interface;
 using clickpass::RecentPaymentIds;
 using Level = Log4Qt::Level;
 
+PaymentProcessingRequest repeatedIdSale() {
+    return tokenPayment(5000, QStringLiteral("880011223344"), QStringLiteral("K-01"));
+}
+
 PaymentProcessingRequest repeatedIdPayment() {
     return tokenPayment(2500, QStringLiteral("880011223344"), QStringLiteral("K-01"));
 }
@@ -177,7 +181,7 @@ TEST_P(IdSpelling, IsAnIncorrectAnswerNeverConfirmedNorReversed) {
     client.appliedConfirmMode = Interface::ConfirmModeOn;
     service.reply(paid("4710103925"));
     service.reply(accepted());
-    ASSERT_TRUE(client.payment(paymentRequest()).success);
+    ASSERT_TRUE(client.payment(repeatedIdSale()).success);
     service.sent.clear();
 
     const QByteArray id =
@@ -185,7 +189,7 @@ TEST_P(IdSpelling, IsAnIncorrectAnswerNeverConfirmedNorReversed) {
     service.replyRaw(R"({"error_code":0,"payment_id":)" + id + "}");
     service.failTransport(2, tr::Tr(QStringLiteral("restTimeout"), QStringLiteral("Нет ответа")));
     service.reply(accepted());
-    const Interface::RequestResult result = client.payment(paymentRequest());
+    const Interface::RequestResult result = client.payment(repeatedIdSale());
 
     EXPECT_EQ(service.trail(base), QStringList{"POST click_pass/payment"});
     EXPECT_FALSE(result.success);
@@ -206,7 +210,7 @@ TEST_F(RepeatedPaymentIdFlow, AReplayAfterARestartIsRefused) {
         before.openJournal(journalFolder.path());
         service.reply(paid("4710103925"));
         service.reply(accepted());
-        ASSERT_TRUE(before.payment(paymentRequest()).success);
+        ASSERT_TRUE(before.payment(repeatedIdSale()).success);
     }
     service.sent.clear();
     ClientUnderTest after(Interface::ConfirmModeOn);
@@ -215,7 +219,7 @@ TEST_F(RepeatedPaymentIdFlow, AReplayAfterARestartIsRefused) {
     service.reply(paid("4710103925"));
     service.failTransport(2, tr::Tr(QStringLiteral("restTimeout"), QStringLiteral("Нет ответа")));
     service.reply(accepted());
-    const Interface::RequestResult result = after.payment(paymentRequest());
+    const Interface::RequestResult result = after.payment(repeatedIdSale());
     EXPECT_EQ(service.trail(base), QStringList{"POST click_pass/payment"});
     EXPECT_EQ(result.message.id(), QStringLiteral("requestRepeatedPaymentId"));
 }

@@ -8,6 +8,7 @@
 // journal record cleared) and before the host printed it is counted apart.
 
 #include "e2e.h"
+#include "journalreplay.h"
 #include "openconnection.h"
 #include "rowname.h"
 #include "till.h"
@@ -21,7 +22,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <iostream>
 
 using namespace reliability;
@@ -145,18 +145,14 @@ protected:
 
     enum class Journal { Absent, HoldsTheRecord, HoldsNoRecord };
 
-    // Whether the plugin's journal holds a record (a "payment " line) of the
-    // payment: one whose host call has not returned.
+    // Whether the plugin's journal holds a record of the payment (its lines
+    // replayed): one whose host call has not returned.
     Journal journalRecordOf(const QString &id) const {
         QFile file(root.journalPath() + "/journal");
         if (!file.open(QIODevice::ReadOnly))
             return Journal::Absent;
-        for (const QByteArray &line : file.readAll().split('\n')) {
-            const auto record = e2e::parseObject(line.mid(int(std::strlen("payment "))));
-            if (line.startsWith("payment ") && record && record->value("id").toString() == id)
-                return Journal::HoldsTheRecord;
-        }
-        return Journal::HoldsNoRecord;
+        return heldRecordsOf(file.readAll(), id) > 0 ? Journal::HoldsTheRecord
+                                                     : Journal::HoldsNoRecord;
     }
 
     bool waitForIdRecorded(int from) {

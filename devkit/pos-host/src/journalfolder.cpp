@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cerrno>
 #include <cstring>
@@ -39,6 +41,25 @@ QString journalFileProblem(const QString &folder) {
     return QString();
 }
 
+QList<HeldPayment> heldPayments(const QString &folder) {
+    QFile file(folder + "/journal");
+    QList<HeldPayment> held;
+    if (!file.open(QIODevice::ReadOnly))
+        return held;
+    // The plugin reads no further either.
+    for (const QByteArray &line : file.read(512 * 1024).split('\n')) {
+        if (!line.startsWith("payment "))
+            continue;
+        const QJsonObject record = QJsonDocument::fromJson(line.mid(8)).object();
+        if (record.value("id").toString().isEmpty())
+            continue;
+        held.append({record.value("id").toString(), qint64(record.value("sum").toDouble()),
+                     record.value("cashbox").toString(), record.value("service").toString(),
+                     record.value("url").toString()});
+    }
+    return held;
+}
+
 } // namespace
 
 JournalFolder checkJournalFolder(const QString &rootDirectory) {
@@ -60,6 +81,14 @@ JournalFolder checkJournalFolder(const QString &rootDirectory) {
         folder.problem = "other users may write to it";
     } else {
         folder.fileProblem = journalFileProblem(folder.path);
+        if (folder.fileProblem.isEmpty())
+            folder.held = heldPayments(folder.path);
+        for (int number = 1; number <= 4; ++number) {
+            struct stat setAside = {};
+            const QByteArray name =
+                QFile::encodeName(folder.path + "/journal.bad." + QString::number(number));
+            folder.setAsideFiles += ::lstat(name.constData(), &setAside) == 0 ? 1 : 0;
+        }
     }
     return folder;
 }

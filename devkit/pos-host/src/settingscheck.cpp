@@ -1,5 +1,7 @@
 #include "settingscheck.h"
 
+#include "chargedservice.h"
+
 #include "clickpasssettings.h"
 #include "config.h"
 #include "sendableurl.h"
@@ -238,18 +240,59 @@ private:
 
 } // namespace
 
+namespace {
+
+QString settingValue(const SettingsCheck &check, const QString &key) {
+    for (const CheckedSetting &setting : check.settings) {
+        if (setting.key == key)
+            return setting.value.toString();
+    }
+    return QString();
+}
+
+// The plugin reverses a held payment only at the service it was charged at;
+// one charged elsewhere waits for a person.
+void addHeldElsewhereWarnings(SettingsCheck &check) {
+    const QString serviceId =
+        settingValue(check, "serviceId").left(clickpass::settings::kChargedServiceIdLength);
+    const QString url =
+        clickpass::settings::chargedServiceUrl(QUrl(settingValue(check, "url"), QUrl::TolerantMode))
+            .left(clickpass::settings::kChargedServiceUrlLength);
+    for (const HeldPayment &held : check.journal.held) {
+        const bool named = !held.serviceId.isEmpty() || !held.url.isEmpty();
+        if (!named || (held.serviceId == serviceId && held.url == url))
+            continue;
+        check.warnings.append(
+            {"journalPaymentElsewhere",
+             QString("payment journal holds payment %1 of %2 (cashbox %3) charged at service "
+                     "%4 (%5); the settings name another, so the plugin does not reverse it: "
+                     "reverse it at that service by hand")
+                 .arg(held.id, QString::number(double(held.sum) * 0.01, 'f', 2), held.cashbox,
+                      held.serviceId, held.url)});
+    }
+}
+
+} // namespace
+
 SettingsCheck checkSettings(const SettingsFile &file) {
     return Checker(file).run();
 }
 
 void addJournalCheck(SettingsCheck &check, const JournalFolder &journal) {
     check.journal = journal;
+    addHeldElsewhereWarnings(check);
     if (!journal.problem.isEmpty())
         check.warnings.append(
             {"journalUnusable", "payment journal folder " + journal.path + " " + journal.problem +
                                     ": the plugin takes payments without its journal, so a "
                                     "payment cut off by a crash is not reversed"});
-    else if (!journal.fileProblem.isEmpty())
+    else if (journal.setAsideFiles == 4)
+        check.warnings.append(
+            {"journalSetAsideFull", "payment journal folder " + journal.path +
+                                        " holds journal.bad.1 to journal.bad.4: the plugin sets no "
+                                        "more files aside and takes payments without its journal "
+                                        "when it must; look at them and remove them"});
+    if (journal.problem.isEmpty() && !journal.fileProblem.isEmpty())
         check.warnings.append({"journalFile", "payment journal folder " + journal.path + ": " +
                                                   journal.fileProblem +
                                                   "; the plugin sets it aside at its next start"});

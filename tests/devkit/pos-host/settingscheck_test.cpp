@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -555,5 +556,61 @@ TEST_P(JournalFolderCheck, WarnsWhereThePluginWouldGoWithoutIt) {
 
 INSTANTIATE_TEST_SUITE_P(States, JournalFolderCheck, ::testing::ValuesIn(journalFolders),
                          RowName());
+
+// With four files set aside the plugin sets no more aside: the check says so
+// with three, it does not.
+TEST(JournalFolderCheck, WarnsWhenEverySetAsideNameIsTaken) {
+    CheckedRoot root;
+    root.write(kGoodFile);
+    ASSERT_TRUE(QDir().mkpath(root.journalPath()));
+    const QString folder = QString::fromLatin1(clickpass::settings::kJournalFolder).mid(1);
+    for (int number = 1; number <= 4; ++number) {
+        EXPECT_EQ(kinds(root.configCheck()).contains("journalSetAsideFull"), false) << number;
+        ASSERT_FALSE(root.writeFile(folder + "/journal.bad." + QString::number(number), "x\n", 0600)
+                         .isEmpty());
+    }
+    EXPECT_EQ(kinds(root.configCheck()), QSet<QString>{"journalSetAsideFull"});
+}
+
+// The plugin reverses a held payment only where it was charged; the check
+// names the ones a person must reverse elsewhere, and only those.
+TEST(JournalFolderCheck, NamesAHeldPaymentChargedAtAnotherService) {
+    CheckedRoot root;
+    root.write(kGoodFile);
+    ASSERT_TRUE(QDir().mkpath(root.journalPath()));
+    const QString url = settingsJson(root.check())
+                            .value("settings")
+                            .toArray()
+                            .at(1)
+                            .toObject()
+                            .value("value")
+                            .toString();
+    const QByteArray here = QJsonDocument(QJsonObject{{"id", "7101"},
+                                                      {"sum", 2500},
+                                                      {"cashbox", "K-07"},
+                                                      {"time", 1766000000000.0},
+                                                      {"service", "77"},
+                                                      {"url", url}})
+                                .toJson(QJsonDocument::Compact);
+    ASSERT_FALSE(
+        root.writeFile(QString::fromLatin1(clickpass::settings::kJournalFolder).mid(1) + "/journal",
+                       "clickpass-journal 1\npayment " + here +
+                           "\npayment "
+                           R"({"id":"7102","sum":1250,"cashbox":"K-08","time":1,)"
+                           R"("service":"78","url":"https://elsewhere.example/api/"})"
+                           "\npayment "
+                           R"({"id":"7103","sum":1,"cashbox":"K-09","time":1})"
+                           "\n",
+                       0600)
+            .isEmpty());
+    const SettingsCheck check = root.configCheck();
+    const QString warnings = allWarnings(check);
+    EXPECT_EQ(kinds(check), QSet<QString>{"journalPaymentElsewhere"}) << warnings.toStdString();
+    EXPECT_TRUE(warnings.contains("7102") && warnings.contains("12.50") &&
+                warnings.contains("78") && warnings.contains("https://elsewhere.example/api/"))
+        << warnings.toStdString();
+    EXPECT_FALSE(warnings.contains("7101") || warnings.contains("7103")) << warnings.toStdString();
+    EXPECT_TRUE(settingsText(check).contains("7102"));
+}
 
 } // namespace
