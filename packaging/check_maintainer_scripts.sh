@@ -6,7 +6,8 @@
 # added to the note, a state folder that others can write, a folder that was
 # a link at install. Around every script it compares owner, mode, size and
 # link target of everything outside the package's own paths: nothing may
-# change there, and install, remove and purge must all succeed.
+# change there, and install, remove and purge must all succeed. Then the
+# plugin's preinst on trees that it must refuse, and on two it must take.
 # Usage: check_maintainer_scripts.sh SCRIPTS_DIR WORK_DIR, where SCRIPTS_DIR
 # holds plugin/ and devkit/ with the configured scripts. Needs root.
 set -euo pipefail
@@ -85,12 +86,15 @@ remove_empty_folders() {
     done
 }
 
-# A host's tree whose cash folder belongs to the host's user, and a file of
-# root's elsewhere that a link can point to.
+# A host's tree, root's when the package goes in (or it is refused), whose
+# cash folder is handed to the host's user later; and a file of root's
+# elsewhere that a link can point to.
 host_tree() {
     mkdir -p "$root/tillstore/cash/paysystems"
-    chown -R "$host_user" "$root/tillstore/cash"
     touch "$root/tillstore/cash/host.db"
+}
+hand_host_tree_to_user() {
+    chown -R "$host_user" "$root/tillstore/cash"
 }
 secret_of_root() {
     mkdir -p "$case_dir/elsewhere"
@@ -126,15 +130,18 @@ esac
 EOF
     chmod +x "$shim/mkdir"
     path_first="$shim"
+    hand_host_tree_to_user
 }
 
 before_install_link_put_in_beforehand() { host_tree && secret_of_root; }
 planted_link_put_in_beforehand() {
+    hand_host_tree_to_user
     ln -s "$case_dir/elsewhere/secret" "$root/tillstore/cash/paysystems"
 }
 
 before_install_dangling_link_in_host_tree() { host_tree; }
 planted_dangling_link_in_host_tree() {
+    hand_host_tree_to_user
     ln -s "$root/nowhere" "$root/tillstore/cash/paysystems"
 }
 
@@ -234,6 +241,95 @@ for entry in "${cases[@]}"; do
     run_script postrm purge
     [ ! -e "$root/var/lib/clickpass-$package" ] || fail "purge left /var/lib/clickpass-$package"
     [ "$failures" -ne "$failures_before" ] || echo "ok: $case_name ($package)"
+done
+
+# The plugin's preinst before anything is unpacked: a folder of the
+# package's in the host's tree that is a link, no folder, or another user's
+# to change is refused with a line that names it, and nothing at all
+# changes; the till's own files in a sound tree do not stand in the way.
+till=tillstore/cash/paysystems/clickpass
+made_by_host_user() {
+    mkdir -p "$root/$till"
+    chown "$host_user" "$root/$till"
+}
+cash_of_host_user() {
+    mkdir -p "$root/tillstore/cash/paysystems"
+    chown -R "$host_user" "$root/tillstore/cash"
+}
+plugin_folder_a_link_to_root_folder() {
+    mkdir -p "$root/tillstore/cash/paysystems" "$case_dir/elsewhere"
+    chmod 0700 "$case_dir/elsewhere"
+    ln -s "$case_dir/elsewhere" "$root/$till"
+}
+paysystems_a_link() {
+    mkdir -p "$root/tillstore/cash" "$case_dir/elsewhere/paysystems"
+    ln -s "$case_dir/elsewhere/paysystems" "$root/tillstore/cash/paysystems"
+}
+cash_group_writable() {
+    mkdir -p "$root/tillstore/cash"
+    chmod 0775 "$root/tillstore/cash"
+}
+tillstore_open_and_sticky() {
+    mkdir -p "$root/tillstore"
+    chmod 1777 "$root/tillstore"
+}
+plugin_folder_a_file() {
+    mkdir -p "$root/tillstore/cash/paysystems"
+    touch "$root/$till"
+}
+sound_tree_with_the_tills_files() {
+    mkdir -p "$root/$till/journal"
+    touch "$root/$till/clickpass.conf" "$root/$till/journal/journal"
+    chown -R "$host_user" "$root/$till/clickpass.conf" "$root/$till/journal"
+    chmod 0700 "$root/$till/journal"
+}
+no_tree_yet() { :; }
+
+whole_case() {
+    (cd "$case_dir" && find . -printf '%p %U:%G %m %y %s %l\n' | sort)
+}
+
+# name, action, expected status, folder the refusal names (- for none)
+refusals=(
+    "made_by_host_user install 1 /$till"
+    "made_by_host_user upgrade 1 /$till"
+    "cash_of_host_user install 1 /tillstore/cash"
+    "plugin_folder_a_link_to_root_folder install 1 /$till"
+    "paysystems_a_link upgrade 1 /tillstore/cash/paysystems"
+    "cash_group_writable install 1 /tillstore/cash"
+    "tillstore_open_and_sticky install 1 /tillstore"
+    "plugin_folder_a_file install 1 /$till"
+    "sound_tree_with_the_tills_files upgrade 0 -"
+    "no_tree_yet install 0 -"
+)
+package=plugin
+for entry in "${refusals[@]}"; do
+    read -r case_name action expected_status named <<<"$entry"
+    failures_before=$failures
+    case_dir="$work/refusal-$case_name-$action"
+    root="$case_dir/root"
+    mkdir -p "$root/var/lib"
+    chmod 0755 "$case_dir" "$root" "$root/var" "$root/var/lib"
+    "$case_name"
+    before="$(whole_case)"
+    status=0
+    DPKG_ROOT="$root" sh "$scripts/plugin/preinst" "$action" 1.0.0 >"$work/output" 2>&1 || status=$?
+    output="$(cat "$work/output")"
+    if [ "$status" -ne "$expected_status" ]; then
+        fail "preinst $action ended with $status, not $expected_status: $output"
+    fi
+    if [ "$named" = - ]; then
+        [ -z "$output" ] || fail "preinst $action said: $output"
+    else
+        case "$output" in
+        "clickpass-plugin: not installed: $named "* | "clickpass-plugin: not installed: others than root can write $named "*) ;;
+        *) fail "preinst $action does not refuse $named in one line of its own: $output" ;;
+        esac
+        [ "$(echo "$output" | wc -l)" = 1 ] || fail "one fault is told more than once: $output"
+        [ "$before" = "$(whole_case)" ] || fail "preinst $action changed something while refusing:
+$(diff <(echo "$before") <(whole_case) || true)"
+    fi
+    [ "$failures" -ne "$failures_before" ] || echo "ok: preinst $action refuses or takes: $case_name"
 done
 
 if [ "$failures" -ne 0 ]; then

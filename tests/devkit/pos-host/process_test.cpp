@@ -1,3 +1,4 @@
+#include "clickpassversion.h"
 #include "executables.h"
 #include "hostrun.h"
 #include "rowname.h"
@@ -12,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -89,13 +91,19 @@ TEST(PosHost, HelpOfACommandShowsItsOwnOptions) {
     EXPECT_FALSE(run.standardOutput.contains("--json"));
 }
 
-TEST(PosHost, VersionIsTheProjectVersionAndInfoShowsIt) {
+// The version names the commit built, so that two builds can be told apart.
+TEST(PosHost, VersionNamesTheBuildAndInfoShowsIt) {
+    EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(PROJECT_VERSION) +
+                                   "(\\+[0-9]{14}\\.[0-9a-f]{10})?$")
+                    .match(CLICKPASS_BUILD_VERSION)
+                    .hasMatch())
+        << CLICKPASS_BUILD_VERSION;
     const PosHostRun version = runToEnd({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.standardOutput, QByteArray("pos-host " POSHOST_VERSION "\n"));
+    EXPECT_EQ(version.standardOutput, QByteArray("pos-host " CLICKPASS_BUILD_VERSION "\n"));
 
     const PosHostRun info = runToEnd(withFake({"info"}));
-    EXPECT_EQ(info.json().value_or(QJsonObject()).value("posHostVersion"), POSHOST_VERSION);
+    EXPECT_EQ(info.json().value_or(QJsonObject()).value("posHostVersion"), CLICKPASS_BUILD_VERSION);
 }
 
 // Whatever lands where it does not belong is a mistake that is never printed.
