@@ -5,8 +5,6 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include <cstdlib>
-
 #include <sys/stat.h>
 
 namespace poshost {
@@ -51,10 +49,9 @@ QString problemOf(const QString &path, uid_t user) {
 QString strictModesProblem(const QString &path, uid_t user) {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     QStringList paths = pathsOnTheWay(absolute);
-    if (char *resolved = ::realpath(QFile::encodeName(absolute).constData(), nullptr)) {
-        paths << pathsOnTheWay(QFile::decodeName(resolved));
-        std::free(resolved);
-    }
+    const QString resolved = QFileInfo(absolute).canonicalFilePath();
+    if (!resolved.isEmpty())
+        paths << pathsOnTheWay(resolved);
     for (const QString &onTheWay : paths) {
         const QString problem = problemOf(onTheWay, user);
         if (!problem.isEmpty())
