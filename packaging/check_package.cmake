@@ -4,7 +4,8 @@
 # the host; stripped binaries with their debug symbols in the -dbgsym
 # packages; run paths that stay inside the devkit. Then the devkit's pos-host
 # loads the till package's plugin, found in the till root by default, with the
-# devkit's substitutes standing in for the host's libraries. Last, lintian on
+# devkit's substitutes standing in for the host's libraries; the till's life
+# with the package in a fresh dpkg root. Last, lintian on
 # every package when it is installed. Run with cmake -P; see
 # packaging/CMakeLists.txt: ARCH is the Debian architecture built for, QT_CORE
 # the Qt library linked, EMULATOR what runs a program of that architecture
@@ -352,6 +353,26 @@ if(NOT class_name STREQUAL "ClickPass" OR NOT interface_id STREQUAL "ClickPass"
    OR NOT first_payment_type EQUAL 1 OR NOT image_width GREATER 0
    OR NOT scan_title STREQUAL "clickPassScanTitle")
     fail("unexpected pos-host info from the installed plugin:\n${output}")
+endif()
+
+# The till's life with the package, in a fresh dpkg root: upgrade from a
+# package without journal, a payment killed in its confirmation reversed,
+# downgrade, remove and purge with a payment left. Not where the binaries
+# need an emulator: dpkg's own work is the same on every architecture.
+if(EMULATOR)
+    message(STATUS "life cycle: not run, the programs of ${ARCH} need ${EMULATOR}")
+else()
+    execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_package_life.sh
+                            "${plugin_deb}" "${work}/devkit" "${work}/life"
+                    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors
+                    TIMEOUT 240)
+    if(status EQUAL 77)
+        message(STATUS "life cycle: ${output}")
+    elseif(NOT status EQUAL 0)
+        fail("the package's life cycle failed (${status}):\n${output}\n${errors}")
+    else()
+        message(STATUS "life cycle:\n${output}")
+    endif()
 endif()
 
 if(LINTIAN)
