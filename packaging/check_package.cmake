@@ -56,6 +56,7 @@ set(devkit_dir opt/clickpass-devkit)
 set(plugin_files
     ${till_dir}/clickpass.conf.example
     ${till_dir}/libclickpass.so
+    usr/share/doc/clickpass-plugin/README.Debian
     usr/share/doc/clickpass-plugin/changelog.gz
     usr/share/doc/clickpass-plugin/copyright
     usr/share/lintian/overrides/clickpass-plugin)
@@ -376,13 +377,19 @@ else()
 endif()
 
 if(LINTIAN)
-    # Every package, the -dbgsym ones too; the hardening tags are only
-    # informational, so they are looked for by name.
+    # Every package, the -dbgsym ones too, with every tag lintian has,
+    # pedantic and experimental ones among them: none may be left but those
+    # overridden. An override that this lintian does not use (a release whose
+    # lintian knows the tag no more) is only shown.
     file(GLOB all_packages "${work}/out/*.deb" "${work}/out/*.ddeb")
-    run_checked(${LINTIAN} --fail-on error --display-info ${all_packages})
+    run_checked(${LINTIAN} --fail-on error --pedantic --display-experimental --display-info
+                ${all_packages})
     message(STATUS "lintian:\n${output}")
-    if(RELEASE_FLAGS AND output MATCHES "[^\n]*hardening-[^\n]*")
-        fail("lintian finds a binary not hardened: ${CMAKE_MATCH_0}")
+    string(REGEX MATCHALL "(^|\n)[EWIPX]: [^\n]*" tags "${output}")
+    list(FILTER tags EXCLUDE REGEX ": (unused|mismatched)-override ")
+    if(tags)
+        string(REPLACE ";" "" tags "${tags}")
+        fail("lintian finds:${tags}")
     endif()
 else()
     message(STATUS "lintian is not installed: the packages are not linted")

@@ -7,20 +7,20 @@
 # A pipe planted in place of the file cannot hold the script up.
 journal_records() {
     { timeout 5 head -c 262144 -- "$1" 2>/dev/null; echo; } | awk '
-        NR > 1 { whole(previous) }
-        { previous = $0 }
-        function whole(line,    id, sum) {
-            if (!started) {
-                if (line != "clickpass-journal 1") exit
-                started = 1
-                return
-            }
-            if (line !~ /^payment \{/) return
-            if (!match(line, /[{,]"id":"[0-9]*"/)) return
+        # Each line is judged when the next one is read: the last, after
+        # the final line end, is the torn one or empty.
+        { line = previous; previous = $0 }
+        NR == 1 { next }
+        NR == 2 && line != "clickpass-journal 1" { exit }
+        line !~ /^payment [{]/ { next }
+        !match(line, /[{,]"id":"[0-9]*"/) { next }
+        {
             id = substr(line, RSTART + 7, RLENGTH - 8)
-            if (length(id) > 1 && substr(id, 1, 1) == "0") return
-            if (!match(line, /[{,]"sum":-?[0-9]+[,}]/)) return
-            sum = substr(line, RSTART + 7, RLENGTH - 8)
+            if (length(id) > 1 && substr(id, 1, 1) == "0") next
+            if (!match(line, /[{,]"sum":-?[0-9]+/)) next
+            sum = substr(line, RSTART + 7, RLENGTH - 7)
+            after = substr(line, RSTART + RLENGTH, 1)
+            if (after == "." || after == "e" || after == "E") next
             print (id == "" ? "-" : id), sum
         }'
 }
