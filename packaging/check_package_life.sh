@@ -12,6 +12,9 @@
 # Usage: check_package_life.sh PLUGIN_DEB DEVKIT_TREE WORK_DIR, DEVKIT_TREE
 # being the devkit package unpacked. Needs root.
 set -euo pipefail
+# journal_records: what the journal holds, read as the maintainer scripts read it.
+# shellcheck source=packaging/maintainer/journal-records.sh
+. "$(dirname "$0")/maintainer/journal-records.sh"
 plugin_deb="$1"
 devkit="$2"
 work="$3"
@@ -31,9 +34,18 @@ finish() {
 }
 trap finish EXIT
 
+# True when the journal holds payment ID.
+journal_holds() {
+    journal_records "$journal/journal" | grep -q "^$1 "
+}
+
+# What failed, with what dpkg, the sandbox and the host last said.
 fail() {
+    local log
     echo "FAIL: $*"
-    [ ! -s "$work/dpkg.out" ] || sed 's/^/  dpkg: /' "$work/dpkg.out"
+    for log in dpkg sandbox killed next; do
+        [ ! -s "$work/$log.out" ] || sed "s/^/  $log: /" "$work/$log.out"
+    done
     exit 1
 }
 
@@ -65,14 +77,14 @@ dpkg-deb --root-owner-group --build "$work/earlier" "$work/earlier.deb" >/dev/nu
 
 # The sandbox, and the till's settings for it, owned by the host's user.
 "$devkit/opt/clickpass-devkit/bin/clickpass-sandbox" --listen 127.0.0.1:0 --secret-key life-key \
-    >"$work/sandbox.log" 2>&1 &
+    >"$work/sandbox.out" 2>&1 &
 sandbox_pid=$!
 for _ in $(seq 100); do
-    service="$(sed -n 's/^listening on //p' "$work/sandbox.log")"
+    service="$(sed -n 's/^listening on //p' "$work/sandbox.out")"
     [ -z "$service" ] || break
     sleep 0.1
 done
-[ -n "$service" ] || fail "the sandbox did not start: $(cat "$work/sandbox.log")"
+[ -n "$service" ] || fail "the sandbox did not start: $(cat "$work/sandbox.out")"
 control="${service%/v2/merchant/}/_sandbox"
 http() {
     python3 -c '
@@ -135,7 +147,7 @@ echo "ok: the upgrade from $earlier to $version made the journal's folder"
 # 3. A payment killed in its confirmation is reversed by the next payment.
 payment_killed_in_confirmation life-0001 0
 left="$(ledger 0 id)"
-grep -q "\"id\":\"$left\"" "$journal/journal" || fail "the killed payment $left is not in the journal"
+journal_holds "$left" || fail "the killed payment $left is not in the journal"
 pos_host pay --sum 250 --token life-0002 --cashbox CASH-01 >"$work/next.out" 2>&1 ||
     fail "the next payment failed: $(cat "$work/next.out")"
 [ "$(ledger 0 state)" = reversed ] || fail "the left payment $left is $(ledger 0 state), not reversed"
@@ -150,18 +162,18 @@ on_root --install "$work/earlier.deb"
 said "$listed" || fail "the downgrade did not name the payment left"
 said "clickpass-plugin: version $earlier is older than $version and may not read the journal" ||
     fail "the downgrade did not say the journal is kept"
-grep -q "\"id\":\"$left\"" "$journal/journal" || fail "the downgrade lost the journal"
+journal_holds "$left" || fail "the downgrade lost the journal"
 echo "ok: the downgrade named the payment left and kept it"
 on_root --install "$plugin_deb"
 on_root --remove clickpass-plugin
 if ! said "$listed" || ! said "clickpass-plugin: removed; the payments are kept in the journal"; then
     fail "remove did not name the payment left"
 fi
-grep -q "\"id\":\"$left\"" "$journal/journal" || fail "remove lost the journal"
+journal_holds "$left" || fail "remove lost the journal"
 on_root --purge clickpass-plugin
 if ! said "$listed" || ! said "clickpass-plugin: purged, but the journal is kept"; then
     fail "purge did not name the payment left"
 fi
-grep -q "\"id\":\"$left\"" "$journal/journal" || fail "purge lost the journal"
+journal_holds "$left" || fail "purge lost the journal"
 [ -f "$till/clickpass.conf" ] || fail "purge took the settings away"
 echo "ok: remove and purge named the payment left and kept the journal"
