@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A till's life with the plugin package, in a fresh dpkg root of its own
-# (dpkg --root, the maintainer scripts run with DPKG_ROOT): an earlier
+# (dpkg --root, the maintainer scripts run with DPKG_ROOT): a plugin folder
+# that the host's user made is refused with nothing unpacked; an earlier
 # package that made no journal folder (this one repacked with a lower version
 # and no maintainer scripts) is installed and a till configured for the
 # host's user; the upgrade makes the journal's folder; a payment killed while
@@ -126,6 +127,20 @@ payment_killed_in_confirmation() {
     kill -KILL "$pid"
     wait "$pid" 2>/dev/null || true
 }
+
+# 0. A plugin folder that the host's user made first: dpkg unpacks nothing.
+mkdir -p "$till"
+chown "$host_user:$host_user" "$till"
+if dpkg --root="$root" --force-script-chrootless --force-depends --force-architecture \
+    --log=/dev/null --install "$plugin_deb" >"$work/dpkg.out" 2>&1; then
+    fail "the package went into a folder of the host's user"
+fi
+said "clickpass-plugin: not installed: /tillstore/cash/paysystems/clickpass belongs to user $host_user" ||
+    fail "the refusal does not name the folder"
+[ -z "$(ls -A "$till")" ] || fail "dpkg unpacked into the refused folder: $(ls -A "$till")"
+rm -r "$root/tillstore"
+on_root --purge clickpass-plugin
+echo "ok: a plugin folder of the host's user was refused, nothing unpacked"
 
 # 1. The earlier package, a till configured on it.
 on_root --install "$work/earlier.deb"
