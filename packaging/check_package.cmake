@@ -4,7 +4,8 @@
 # the host; stripped binaries with their debug symbols in the -dbgsym
 # packages; run paths that stay inside the devkit. Then the devkit's pos-host
 # loads the till package's plugin, found in the till root by default, with the
-# devkit's substitutes standing in for the host's libraries. Last, lintian on
+# devkit's substitutes standing in for the host's libraries; the till's life
+# with the package in a fresh dpkg root. Last, lintian on
 # every package when it is installed. Run with cmake -P; see
 # packaging/CMakeLists.txt: ARCH is the Debian architecture built for, QT_CORE
 # the Qt library linked, EMULATOR what runs a program of that architecture
@@ -55,6 +56,7 @@ set(devkit_dir opt/clickpass-devkit)
 set(plugin_files
     ${till_dir}/clickpass.conf.example
     ${till_dir}/libclickpass.so
+    usr/share/doc/clickpass-plugin/README.Debian
     usr/share/doc/clickpass-plugin/changelog.gz
     usr/share/doc/clickpass-plugin/copyright
     usr/share/lintian/overrides/clickpass-plugin)
@@ -148,9 +150,10 @@ if(NOT example MATCHES "\n;secretKey=" OR NOT example MATCHES "chmod 600")
     fail("the example settings lack the commented secret key or the chmod note")
 endif()
 
+string(REPLACE "+" "\\+" version_pattern "${VERSION}")
 foreach(package plugin devkit)
     run_checked(gzip -dc "${work}/${package}/usr/share/doc/clickpass-${package}/changelog.gz")
-    if(NOT output MATCHES "^clickpass \\(${VERSION}\\) ")
+    if(NOT output MATCHES "^clickpass \\(${version_pattern}\\) ")
         fail("the changelog's latest entry is not version ${VERSION}:\n${output}")
     endif()
 endforeach()
@@ -353,14 +356,40 @@ if(NOT class_name STREQUAL "ClickPass" OR NOT interface_id STREQUAL "ClickPass"
     fail("unexpected pos-host info from the installed plugin:\n${output}")
 endif()
 
+# The till's life with the package, in a fresh dpkg root: upgrade from a
+# package without journal, a payment killed in its confirmation reversed,
+# downgrade, remove and purge with a payment left. Not where the binaries
+# need an emulator: dpkg's own work is the same on every architecture.
+if(EMULATOR)
+    message(STATUS "life cycle: not run, the programs of ${ARCH} need ${EMULATOR}")
+else()
+    execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_package_life.sh
+                            "${plugin_deb}" "${work}/devkit" "${work}/life"
+                    RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors
+                    TIMEOUT 240)
+    if(status EQUAL 77)
+        message(STATUS "life cycle: ${output}")
+    elseif(NOT status EQUAL 0)
+        fail("the package's life cycle failed (${status}):\n${output}\n${errors}")
+    else()
+        message(STATUS "life cycle:\n${output}")
+    endif()
+endif()
+
 if(LINTIAN)
-    # Every package, the -dbgsym ones too; the hardening tags are only
-    # informational, so they are looked for by name.
+    # Every package, the -dbgsym ones too, with every tag lintian has,
+    # pedantic and experimental ones among them: none may be left but those
+    # overridden. An override that this lintian does not use (a release whose
+    # lintian knows the tag no more) is only shown.
     file(GLOB all_packages "${work}/out/*.deb" "${work}/out/*.ddeb")
-    run_checked(${LINTIAN} --fail-on error --display-info ${all_packages})
+    run_checked(${LINTIAN} --fail-on error --pedantic --display-experimental --display-info
+                ${all_packages})
     message(STATUS "lintian:\n${output}")
-    if(RELEASE_FLAGS AND output MATCHES "[^\n]*hardening-[^\n]*")
-        fail("lintian finds a binary not hardened: ${CMAKE_MATCH_0}")
+    string(REGEX MATCHALL "(^|\n)[EWIPX]: [^\n]*" tags "${output}")
+    list(FILTER tags EXCLUDE REGEX ": (unused|mismatched)-override ")
+    if(tags)
+        string(REPLACE ";" "" tags "${tags}")
+        fail("lintian finds:${tags}")
     endif()
 else()
     message(STATUS "lintian is not installed: the packages are not linted")

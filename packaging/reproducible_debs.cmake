@@ -3,7 +3,8 @@
 # sorts the members, owns them by root, dates the archive and clamps every
 # file's time to SOURCE_DATE_EPOCH; md5sums is written anew from the paths as
 # installed; a -dbgsym package gets the copyright and changelog that Debian
-# requires of every package.
+# requires of every package; binaries lose their .comment section and debug
+# files are mode 0644.
 
 if(DEFINED ENV{SOURCE_DATE_EPOCH})
     set(epoch "$ENV{SOURCE_DATE_EPOCH}")
@@ -38,6 +39,16 @@ foreach(package_file ${CPACK_PACKAGE_FILES})
     file(GLOB_RECURSE installed LIST_DIRECTORIES false RELATIVE "${tree}" "${tree}/*")
     list(FILTER installed EXCLUDE REGEX "^DEBIAN/")
     list(SORT installed)
+    # As dh_strip leaves them: no compiler's .comment in what runs, which
+    # holds nothing the program needs.
+    foreach(path ${installed})
+        if(NOT IS_SYMLINK "${tree}/${path}" AND NOT path MATCHES "^usr/lib/debug/")
+            file(READ "${tree}/${path}" magic LIMIT 4 HEX)
+            if(magic STREQUAL "7f454c46")
+                run(${CPACK_CLICKPASS_OBJCOPY} --remove-section=.comment "${tree}/${path}")
+            endif()
+        endif()
+    endforeach()
     set(sums "")
     foreach(path ${installed})
         if(NOT IS_SYMLINK "${tree}/${path}")
@@ -46,8 +57,13 @@ foreach(package_file ${CPACK_PACKAGE_FILES})
         endif()
     endforeach()
     file(WRITE "${tree}/DEBIAN/md5sums" "${sums}")
-    # The modes as packaged, whatever the umask of the extraction.
+    # The modes as packaged, whatever the umask of the extraction; debug
+    # files are data that a debugger reads, never run.
     run(chmod -R u+rwX,go+rX,go-w "${tree}")
+    file(GLOB_RECURSE debug_files "${tree}/usr/lib/debug/*.debug")
+    if(debug_files)
+        run(chmod 0644 ${debug_files})
+    endif()
 
     file(REMOVE "${package_file}")
     run(${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${epoch}

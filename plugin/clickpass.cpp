@@ -1,6 +1,7 @@
 #include "clickpass.h"
 
 #include "amounttext.h"
+#include "clickpassversion.h"
 
 #include "log4qt/logger.h"
 #include "log4qt/logmanager.h"
@@ -27,6 +28,9 @@ ClickPass::ClickPass()
     , BasicPaymentProcessing()
     , client(new Interface())
     , logger(processingLogger()) {
+    // First, so that every log tells which build took its payments.
+    logger->info(QStringLiteral("Плагин Click Pass, версия %1"),
+                 QStringLiteral(CLICKPASS_BUILD_VERSION));
     client->init();
     setOption(ownOptions, true);
     setOption(processing::ScanTokenDialog, true);

@@ -11,7 +11,10 @@ Reports every fault as FILE:LINE: TEXT and exits 1 when there is one:
   written after pos-host or clickpass-sandbox that their --help (for
   pos-host: of the command named, or of any) does not list;
 - a relative link that points at no file, or at no heading of the page;
-- a tree path in backticks (client/..., devkit/..., tests/...) naming nothing.
+- a tree path in backticks (client/..., devkit/..., tests/...) naming nothing;
+- a fixed name under /tmp or /var/tmp in a command or in backticks: a step
+  that may run as root makes its own folder (mktemp -d), since another user
+  may have made that name first, as a link to root's files.
 """
 
 import os
@@ -32,6 +35,8 @@ OPTION = re.compile(r"^--[A-Za-z][\w-]*")
 COMMAND_END = {"|", "||", "&&", ";", "&", ">", ">>", "<", "2>", "#"}
 LINK = re.compile(r"(?<!!)\[[^\]]*\]\(([^)\s]+)\)")
 FENCE = re.compile(r"^\s*```")
+# mktemp's own names (/tmp/tmp.XXXXXXXXXX) stand for a folder it made.
+FIXED_TEMPORARY = re.compile(r"(?<![\w.$}-])/(?:var/)?tmp/(?!tmp\.)[\w.-]+")
 
 
 class Fault:
@@ -211,6 +216,7 @@ class Checker:
                 block_command = ""
                 continue
             if in_fence:
+                self.check_temporary(page, number, text)
                 # An indented line or a line after "\" goes on the command above.
                 if block_command and (text[:1].isspace() or block_command.endswith("\\")):
                     block_command = block_command.rstrip("\\") + " " + text.strip()
@@ -222,6 +228,11 @@ class Checker:
             for match in LINK.finditer(text):
                 self.check_link(page, number, match.group(1), anchors_of)
         self.check_spans(page, prose)
+
+    def check_temporary(self, page, line, text):
+        for match in FIXED_TEMPORARY.finditer(text):
+            self.fault(page, line, "%s is a fixed name under a shared temporary folder; "
+                       "make one with mktemp -d" % match.group(0))
 
     def check_spans(self, page, prose):
         # Inline code may wrap onto the next line of its paragraph.
@@ -236,6 +247,7 @@ class Checker:
             index = max(i for i, offset in enumerate(offsets) if offset <= match.start())
             line = starts[index]
             span = match.group(2).replace("\n", " ")
+            self.check_temporary(page, line, span)
             self.check_commands(page, line, span)
             for word in span.split():
                 self.check_tree_path(page, line, word)

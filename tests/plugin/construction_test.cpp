@@ -1,5 +1,6 @@
 #include "capabilities.h"
 #include "clickpass.h"
+#include "clickpassversion.h"
 #include "logcapture.h"
 #include "qtprinters.h"
 #include "scopedsettingsstore.h"
@@ -27,7 +28,18 @@ TEST_F(Construction, NormalObjectDeclaresTypesAndOptionsAndReadsSettings) {
     expectClickPassOptions(processing);
     EXPECT_EQ(capture.messages("clickpass").filter(QRegularExpression("^Режим подтверждения: ")),
               QStringList({"Режим подтверждения: включен"}));
-    EXPECT_TRUE(capture.messages("clickpassprocessing").isEmpty());
+    EXPECT_EQ(capture.messages("clickpassprocessing"),
+              QStringList({"Плагин Click Pass, версия " CLICKPASS_BUILD_VERSION}));
+}
+
+// A log tells which build took its payments from its very first line.
+TEST_F(Construction, FirstLineOfAllNamesTheBuild) {
+    const clickpass::ClickPass processing;
+    ASSERT_FALSE(capture.events.empty());
+    const Log4Qt::LoggingEvent &first = capture.events.front();
+    EXPECT_EQ(first.loggerName, "clickpassprocessing");
+    EXPECT_EQ(first.level.toInt(), Log4Qt::Level::INFO_INT);
+    EXPECT_EQ(first.message, "Плагин Click Pass, версия " CLICKPASS_BUILD_VERSION);
 }
 
 TEST_F(Construction, ObjectForASubstituteHasTheTypesButNoOptionsAndNoClient) {

@@ -1,4 +1,5 @@
 #include "abstractpaymentprocessing.h"
+#include "clickpassversion.h"
 #include "loopbackservice.h"
 #include "pluginfixture.h"
 #include "qtprinters.h"
@@ -113,9 +114,10 @@ TEST_F(EndToEnd, PaymentFiscalDataAndCancelReachTheService) {
                                            {"qrcode", "t=20240101T1200&s=123.45"}}));
     EXPECT_TRUE(sent[4].body.empty());
 
-    EXPECT_EQ(capture.messages("clickpassprocessing"),
-              QStringList({"Оплата на сумму 123.45", "Отправка сообщения из очереди",
-                           "Отмена операции: 1234567"}));
+    EXPECT_EQ(
+        capture.messages("clickpassprocessing"),
+        QStringList({"Плагин Click Pass, версия " CLICKPASS_BUILD_VERSION, "Оплата на сумму 123.45",
+                     "Отправка сообщения из очереди", "Отмена операции: 1234567"}));
     // Neither the secret, the signature nor the customer's token is ever logged.
     for (const QString &line : capture.messages()) {
         EXPECT_FALSE(line.contains(secretKey)) << line.toStdString();

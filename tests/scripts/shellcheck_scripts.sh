@@ -28,7 +28,7 @@ for file in scripts/* .ci/* tests/scripts/* packaging/*.sh; do
         ;;
     esac
 done
-maintainer_scripts=("$maintainer_dir"/*/preinst "$maintainer_dir"/*/postrm)
+maintainer_scripts=("$maintainer_dir"/*/preinst "$maintainer_dir"/*/postinst "$maintainer_dir"/*/postrm)
 
 # Run from the tree's top, where the scripts' own ". scripts/deps.sh" finds
 # what they source.

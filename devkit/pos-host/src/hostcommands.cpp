@@ -13,8 +13,10 @@
 #include "scandialog.h"
 #include "sessionline.h"
 #include "singleton.h"
+#include "strictmodes.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPixmap>
@@ -144,6 +146,21 @@ int runHost(const CommandLine &commandLine) {
     const QString pluginPath = choosePlugin(commandLine);
     if (pluginPath.isEmpty())
         return ExitUsage;
+    // Whoever can change the plugin or its settings could make this user,
+    // root too, run code or pay where they want.
+    const QString pluginProblem = strictModesProblem(pluginPath, ::geteuid());
+    if (!pluginProblem.isEmpty()) {
+        reportError("refusing to load the plugin " + pluginPath + ": " + pluginProblem);
+        return ExitUsage;
+    }
+    const QString settingsPath =
+        QDir::cleanPath(commandLine.rootDirectory + QLatin1Char('/') +
+                        QString::fromLatin1(clickpass::settings::kFilePath));
+    const QString settingsProblem = strictModesProblem(settingsPath, ::geteuid());
+    if (!settingsProblem.isEmpty()) {
+        reportError("refusing to read the settings file " + settingsPath + ": " + settingsProblem);
+        return ExitUsage;
+    }
 
     // The plugin reads its settings while it is being built, so the store
     // must be in place before the library is loaded.

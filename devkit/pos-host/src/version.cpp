@@ -1,9 +1,11 @@
 #include "version.h"
 
+#include "clickpassversion.h"
+
 namespace poshost {
 
 QString posHostVersion() {
-    return QStringLiteral(CLICKPASS_VERSION);
+    return QStringLiteral(CLICKPASS_BUILD_VERSION);
 }
 
 } // namespace poshost

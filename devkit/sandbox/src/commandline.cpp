@@ -168,8 +168,8 @@ std::string readError(const QCommandLineParser &parser) {
     if (!parser.unknownOptionNames().isEmpty())
         return "unknown option (not repeated here, in case it holds a key)";
     if (!parser.positionalArguments().isEmpty())
-        return "unexpected argument (not repeated here, in case it is a key); options start "
-               "with --";
+        return "unexpected argument (not repeated here, in case it is a key); each option "
+               "begins with -- (see --help)";
     return parser.errorText().toStdString(); // a known option without its value, or with one
 }
 

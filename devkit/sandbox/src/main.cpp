@@ -1,3 +1,4 @@
+#include "clickpassversion.h"
 #include "commandline.h"
 #include "httpserver.h"
 #include "sandboxservice.h"
@@ -80,7 +81,7 @@ int main(int argc, char **argv) {
     if (commandLine.showHelp)
         return printHelp();
     if (commandLine.showVersion) {
-        std::cout << "clickpass-sandbox " CLICKPASS_VERSION "\n";
+        std::cout << "clickpass-sandbox " CLICKPASS_BUILD_VERSION "\n";
         return 0;
     }
 

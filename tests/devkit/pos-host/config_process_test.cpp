@@ -81,6 +81,23 @@ TEST_F(PosHostConfig, ConfirmModeOffIsAWarningAndExitsWithOne) {
         "every till of service id 77 must use the same mode"));
 }
 
+// What the other commands refuse to read is named, and still shown.
+TEST_F(PosHostConfig, AFileOthersCanWriteIsAWarning) {
+    writeSettings(kGoodSettings, 0600);
+    ASSERT_EQ(::chmod(QFile::encodeName(settingsPath()).constData(), 0622), 0);
+
+    const PosHostRun run = config({"--json"});
+
+    EXPECT_EQ(run.exitCode, 1);
+    const QJsonObject json = run.json().value_or(QJsonObject());
+    const QJsonArray warnings = json.value("warnings").toArray();
+    ASSERT_FALSE(warnings.isEmpty()) << run.standardOutput.toStdString();
+    EXPECT_EQ(warnings.at(0).toObject().value("kind"), "othersCanChange");
+    EXPECT_TRUE(warnings.at(0).toObject().value("text").toString().contains(
+        settingsPath() + " can be written by others than its owner (mode 0622)"));
+    EXPECT_EQ(json.value("settings").toArray().size(), 7);
+}
+
 // The check reads the file itself: a plugin that cannot be loaded does not matter.
 TEST_F(PosHostConfig, LoadsNoPlugin) {
     writeSettings(kGoodSettings, 0600);

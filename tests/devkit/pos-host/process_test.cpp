@@ -1,3 +1,4 @@
+#include "clickpassversion.h"
 #include "executables.h"
 #include "hostrun.h"
 #include "rowname.h"
@@ -5,6 +6,7 @@
 #include "testimage.h"
 #include "tillroot.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -12,9 +14,13 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -89,13 +95,19 @@ TEST(PosHost, HelpOfACommandShowsItsOwnOptions) {
     EXPECT_FALSE(run.standardOutput.contains("--json"));
 }
 
-TEST(PosHost, VersionIsTheProjectVersionAndInfoShowsIt) {
+// The version names the commit built, so that two builds can be told apart.
+TEST(PosHost, VersionNamesTheBuildAndInfoShowsIt) {
+    EXPECT_TRUE(QRegularExpression("^" + QRegularExpression::escape(PROJECT_VERSION) +
+                                   "(\\+[0-9]{14}\\.[0-9a-f]{10})?$")
+                    .match(CLICKPASS_BUILD_VERSION)
+                    .hasMatch())
+        << CLICKPASS_BUILD_VERSION;
     const PosHostRun version = runToEnd({"--version"});
     EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.standardOutput, QByteArray("pos-host " POSHOST_VERSION "\n"));
+    EXPECT_EQ(version.standardOutput, QByteArray("pos-host " CLICKPASS_BUILD_VERSION "\n"));
 
     const PosHostRun info = runToEnd(withFake({"info"}));
-    EXPECT_EQ(info.json().value_or(QJsonObject()).value("posHostVersion"), POSHOST_VERSION);
+    EXPECT_EQ(info.json().value_or(QJsonObject()).value("posHostVersion"), CLICKPASS_BUILD_VERSION);
 }
 
 // Whatever lands where it does not belong is a mistake that is never printed.
@@ -412,5 +424,57 @@ TEST_F(PosHostRealPlugin, ScreenshotShowsTheScanPicture) {
     EXPECT_GT(QFileInfo(shot).size(), 20 * 1024);
     EXPECT_TRUE(screenshotShows(image, QImage(POSHOST_PICTURE)));
 }
+
+// As ssh's strict modes: what another user could have changed is neither
+// loaded nor read, and the refusal names the file.
+struct PlantedCase {
+    const char *name;
+    bool plugin; // false: the settings file
+    mode_t mode;
+    uid_t owner; // 0: the user running the test
+};
+
+const PlantedCase plantedCases[] = {
+    {"pluginEveryoneCanWrite", true, 0777, 0},
+    {"pluginOfAnotherUser", true, 0755, 65534},
+    {"settingsEveryoneCanWrite", false, 0666, 0},
+    {"settingsOfAnotherUser", false, 0600, 65534},
+};
+
+class PlantedFile : public ::testing::TestWithParam<PlantedCase> {};
+
+TEST_P(PlantedFile, IsRefusedByName) {
+    const PlantedCase &row = GetParam();
+    if (row.owner != 0 && ::geteuid() != 0)
+        GTEST_SKIP() << "giving a file to another user needs root";
+    TillRoot root;
+    ASSERT_TRUE(root.isValid());
+    const QString plugin = root.filePath("plugin/libfake.so");
+    ASSERT_TRUE(QDir().mkpath(root.filePath("plugin")));
+    ASSERT_TRUE(QFile::copy(POSHOST_FAKE_PLUGIN, plugin));
+    ASSERT_TRUE(root.writeSettings(PluginSettings{}));
+    const QString planted = row.plugin ? plugin : root.settingsPath();
+    ASSERT_EQ(::chmod(QFile::encodeName(planted).constData(), row.mode), 0);
+    if (row.owner != 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), row.owner, row.owner), 0);
+    }
+
+    const PosHostRun run = runToEnd({"--plugin", plugin, "--root", root.path(), "info"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.standardOutput.isEmpty()) << run.standardOutput.toStdString();
+    const QByteArray what =
+        row.plugin ? "refusing to load the plugin " : "refusing to read the settings file ";
+    EXPECT_TRUE(
+        run.standardError.startsWith("pos-host: " + what + QFile::encodeName(planted) + ": "))
+        << run.standardError.toStdString();
+
+    // Put right, the same files are taken.
+    ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), ::geteuid(), ::getegid()), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(planted).constData(), 0600), 0);
+    const PosHostRun fixed = runToEnd({"--plugin", plugin, "--root", root.path(), "info"});
+    EXPECT_EQ(fixed.exitCode, 0) << fixed.standardError.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlantedFile, ::testing::ValuesIn(plantedCases), RowName());
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "clickpassversion.h"
 #include "httpcall.h"
 #include "rawsocket.h"
 #include "rowname.h"
@@ -269,10 +270,10 @@ TEST(SandboxProgram, UnknownOptionsAreSaidToBeUnknown) {
     EXPECT_TRUE(run.err.contains("unknown option")) << run.err.toStdString();
 }
 
-TEST(SandboxProgram, VersionIsTheProjectVersion) {
+TEST(SandboxProgram, VersionIsTheBuildsVersion) {
     const Finished run = runToEnd({"--version"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.out, "clickpass-sandbox " SANDBOX_VERSION "\n");
+    EXPECT_EQ(run.out, "clickpass-sandbox " CLICKPASS_BUILD_VERSION "\n");
 }
 
 TEST(SandboxProgram, HelpIsShownWhateverElseIsWrong) {
