@@ -404,21 +404,43 @@ done
 
 # Downgrade, remove and purge with journals built here: what is left is
 # named with its id and sum, and purge keeps the journal while it holds any.
-journal_header="clickpass-journal 1"
+journal_header="clickpass-journal 2"
 two_left() {
     printf '%s\n' "$journal_header" \
+        'ids {"ids":["1234560"],"service":"77"}' \
+        'payment {"cashbox":"K1","n":1,"service":"77","sum":12345,"time":1767225600000,"url":"http://s/"}' \
+        'id {"id":"1234567","n":1}' \
+        'payment {"cashbox":"K3","n":3,"service":"77","sum":900,"time":1767225600000,"url":"http://s/"}' \
+        'id {"id":"1234569","n":3}' \
+        'payment {"cashbox":"K2","n":2,"service":"77","sum":500,"time":1767225600000,"url":"http://s/"}' \
+        'end {"n":3}'
+}
+# Written anew: records carry their ids and the remembered ids their own line.
+rewritten_left() {
+    printf '%s\n' "$journal_header" \
+        'ids {"ids":["1234567","1234568"],"service":"77"}' \
+        'payment {"cashbox":"K1","id":"1234567","n":4,"service":"77","sum":12345,"time":1,"unknown":true,"url":"http://s/"}'
+}
+none_left() {
+    printf '%s\n' "$journal_header" 'ids {"ids":["1234567","1234568"],"service":"77"}' \
+        'payment {"cashbox":"K1","n":1,"service":"77","sum":100,"time":1,"url":"http://s/"}' \
+        'id {"id":"1234567","n":1}' 'end {"n":1}'
+}
+# The cashbox code may hold what looks like an id or a step; the last line is torn.
+lookalike_and_torn() {
+    printf '%s\n' "$journal_header" \
+        'payment {"cashbox":"\"id\":\"999\",\"n\":7","n":1,"service":"77","sum":7,"time":1,"url":"u"}' \
+        'id {"id":"42","n":1}'
+    printf '%s' 'end {"n":1}'
+}
+# A journal of the earlier form, which the plugin carries over at its first open.
+earlier_form() {
+    printf '%s\n' "clickpass-journal 1" \
         'payment {"cashbox":"K1","id":"1234567","sum":12345,"time":1767225600000}' \
         'id 1234567' \
         'payment {"cashbox":"K2","id":"","sum":500,"time":1767225600000}'
 }
-none_left() { printf '%s\n' "$journal_header" 'id 1234567' 'id 1234568'; }
-# The cashbox code may hold what looks like an id; the last line is torn.
-lookalike_and_torn() {
-    printf '%s\n' "$journal_header" \
-        'payment {"cashbox":"\"id\":\"999\"","id":"42","sum":7,"time":1}'
-    printf '%s' 'payment {"cashbox":"K","id":"43","sum":100,"time":1}'
-}
-other_form() { printf '%s\n' "clickpass-journal 9" 'payment {"cashbox":"K","id":"42","sum":7,"time":1}'; }
+other_form() { printf '%s\n' "clickpass-journal 9" 'payment {"cashbox":"K","id":"42","n":1,"sum":7,"time":1}'; }
 no_journal_file() { :; }
 
 # name, script action (and version), expected list ("" for nothing said), journal kept after
@@ -427,6 +449,8 @@ journal_cases=(
     "two_left|upgrade 99.0|-|kept"
     "two_left|remove|1234567 (123.45), one not yet given an id (5.00)|kept"
     "two_left|purge|1234567 (123.45), one not yet given an id (5.00)|kept"
+    "rewritten_left|remove|1234567 (123.45)|kept"
+    "earlier_form|remove|1234567 (123.45), one not yet given an id (5.00)|kept"
     "lookalike_and_torn|remove|42 (0.07)|kept"
     "other_form|remove|-|kept"
     "none_left|remove|-|kept"

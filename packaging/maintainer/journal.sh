@@ -76,5 +76,5 @@ purge_journal() {
     [ -d "$journal_path" ] && [ ! -L "$journal_path" ] || return 0
     rm -f -- "$journal_path/journal" "$journal_path/journal.lock" "$journal_path/journal.tmp"
     rmdir -- "$journal_path" 2>/dev/null ||
-        echo "@package@: $journal_folder is kept: it holds files that are not the journal's (journal.bad is one the plugin could not read)" >&2
+        echo "@package@: $journal_folder is kept: it holds files that are not the journal's (journal.bad.1 to journal.bad.4 are files the plugin set aside)" >&2
 }
