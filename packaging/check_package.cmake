@@ -387,6 +387,11 @@ if(LINTIAN)
     message(STATUS "lintian:\n${output}")
     string(REGEX MATCHALL "(^|\n)[EWIPX]: [^\n]*" tags "${output}")
     list(FILTER tags EXCLUDE REGEX ": (unused|mismatched)-override ")
+    # A tree built without the release's flags (the sanitizer tree) is not
+    # hardened by design; its hardening is judged in the release trees only.
+    if(NOT RELEASE_FLAGS)
+        list(FILTER tags EXCLUDE REGEX ": hardening-")
+    endif()
     if(tags)
         string(REPLACE ";" "" tags "${tags}")
         fail("lintian finds:${tags}")
