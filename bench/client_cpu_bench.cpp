@@ -36,17 +36,23 @@ tests::doubles::ScriptedReply typicalReply(const tests::doubles::SentRequest &re
     return reply;
 }
 
-// A client with the settings a till would read, without a settings file.
+// The settings a till would read, without a settings file.
+clickpass::Interface::Settings tillSettings() {
+    clickpass::Interface::Settings settings;
+    settings.serviceId = QStringLiteral("77");
+    settings.confirmMode = clickpass::Interface::ConfirmModeOn;
+    settings.url = QUrl(QStringLiteral("http://127.0.0.1:8080/v2/merchant/"));
+    settings.timeout = 5;
+    settings.secretKey = QStringLiteral("bench-secret-key");
+    settings.merchantUserId = QStringLiteral("1001");
+    return settings;
+}
+
+// The client, able to forget that its mode is set, so that each switch sends.
 class ConfiguredClient : public clickpass::Interface {
 public:
-    ConfiguredClient() {
-        serviceId = QStringLiteral("77");
-        confirmMode = ConfirmModeOn;
-        url = QUrl(QStringLiteral("http://127.0.0.1:8080/v2/merchant/"));
-        timeout = 5;
-        secretKey = QStringLiteral("bench-secret-key");
-        merchantUserId = QStringLiteral("1001");
-    }
+    ConfiguredClient()
+        : Interface(tillSettings()) {}
     void forgetAppliedMode() { appliedConfirmMode = ConfirmModeNotSet; }
 };
 

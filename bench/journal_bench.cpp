@@ -28,17 +28,23 @@ namespace {
 constexpr auto injectedRoundTrip = std::chrono::milliseconds(20);
 constexpr int fullIdList = 4096;
 
-// The client as init would leave it for the sandbox's settings.
+// The sandbox's settings as init would read them.
+clickpass::Interface::Settings clientSettings(const PluginSettings &plugin) {
+    clickpass::Interface::Settings settings;
+    settings.url = QUrl(plugin.url.value_or(QString()), QUrl::TolerantMode);
+    settings.secretKey = plugin.secretKey.value_or(QString());
+    settings.merchantUserId = plugin.merchantUserId.value_or(QString());
+    settings.serviceId = plugin.serviceId.value_or(QString());
+    settings.confirmMode = clickpass::Interface::ConfirmModeOn;
+    settings.timeout = 5;
+    return settings;
+}
+
+// The client with each request held as a till's link to the service would.
 class SandboxClient : public clickpass::Interface {
 public:
-    explicit SandboxClient(const PluginSettings &settings) {
-        url = QUrl(settings.url.value_or(QString()), QUrl::TolerantMode);
-        secretKey = settings.secretKey.value_or(QString());
-        merchantUserId = settings.merchantUserId.value_or(QString());
-        serviceId = settings.serviceId.value_or(QString());
-        confirmMode = ConfirmModeOn;
-        timeout = 5;
-    }
+    explicit SandboxClient(const PluginSettings &settings)
+        : Interface(clientSettings(settings)) {}
     using Interface::openJournal;
 
     RequestResult sendRequest(Method method, const QString &path,

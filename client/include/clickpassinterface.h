@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clickpasssettings.h"
 #include "paymentprocessingrequest.h"
 #include "recentpaymentids.h"
 #include "tr.h"
@@ -58,7 +59,26 @@ public:
         bool operator!=(const RequestResult &other) const { return !(*this == other); }
     };
 
+    // The values of the settings file's keys (clickpasssettings.h describes
+    // the keys), each first as its key's default: init reads one, and a
+    // client can be made from one without a file.
+    struct Settings {
+        QString serviceId;
+        ConfirmModeState confirmMode =
+            settings::key(settings::KeyId::ConfirmMode).defaultNumber != 0 ? ConfirmModeOn
+                                                                           : ConfirmModeOff;
+        QUrl url{QString::fromLatin1(settings::key(settings::KeyId::Url).defaultText),
+                 QUrl::TolerantMode};
+        int timeout = settings::key(settings::KeyId::Timeout).defaultNumber;
+        QString secretKey;
+        QString merchantUserId;
+        int paymentProvider = settings::key(settings::KeyId::PaymentProvider).defaultNumber;
+    };
+
+    // Reads no settings: init does.
     Interface();
+    // As init leaves a client for a file holding these settings.
+    explicit Interface(const Settings &settings);
     Interface(const Interface &) = delete;
     Interface &operator=(const Interface &) = delete;
     virtual ~Interface();
@@ -86,8 +106,8 @@ protected:
     void setJournalClock(std::function<qint64()> wallClockMs);
 
     QString serviceId;
-    int confirmMode;
-    int appliedConfirmMode;
+    ConfirmModeState confirmMode;
+    ConfirmModeState appliedConfirmMode;
     QUrl url;
     int timeout;
     QString secretKey;
@@ -97,6 +117,8 @@ protected:
 
 private:
     class HostCall;
+
+    void useSettings(const Settings &settings);
 
     // A payment left by a host call that never answered is reversed, one per
     // host call, before the call's own requests; never the one the call

@@ -4,17 +4,20 @@
 
 #include <QUrl>
 
-// The API client with fixed settings, so no settings file is read.
-class FuzzClient : public clickpass::Interface {
-public:
-    explicit FuzzClient(bool confirmationOn) {
-        url = QUrl(QStringLiteral("http://127.0.0.1:9/v2/merchant/"));
-        timeout = 1;
-        secretKey = QStringLiteral("fuzz-secret-key");
-        merchantUserId = QStringLiteral("1001");
-        serviceId = QStringLiteral("77");
-        confirmMode = confirmationOn ? ConfirmModeOn : ConfirmModeOff;
-    }
+// The API client's settings for the fuzz targets, so no settings file is read.
+inline clickpass::Interface::Settings fuzzSettings(bool confirmationOn) {
+    clickpass::Interface::Settings settings;
+    settings.url = QUrl(QStringLiteral("http://127.0.0.1:9/v2/merchant/"));
+    settings.timeout = 1;
+    settings.secretKey = QStringLiteral("fuzz-secret-key");
+    settings.merchantUserId = QStringLiteral("1001");
+    settings.serviceId = QStringLiteral("77");
+    settings.confirmMode =
+        confirmationOn ? clickpass::Interface::ConfirmModeOn : clickpass::Interface::ConfirmModeOff;
+    return settings;
+}
 
-    QString basePath() const { return url.path(); }
-};
+// The path every request of a fuzzed client starts with.
+inline QString fuzzBasePath() {
+    return fuzzSettings(true).url.path();
+}

@@ -9,8 +9,22 @@
 // answers in its place, so nothing listens there.
 inline const QString base = QStringLiteral("http://127.0.0.1:9/api/");
 
-// The real client under test, not a double: its settings open to the tests,
-// set as init would leave them for a file with every key.
+// The settings of a file with every key, as the client tests read them.
+inline clickpass::Interface::Settings
+testSettings(clickpass::Interface::ConfirmModeState mode = clickpass::Interface::ConfirmModeOn,
+             const QString &baseUrl = base) {
+    clickpass::Interface::Settings settings;
+    settings.url = QUrl(baseUrl, QUrl::TolerantMode);
+    settings.serviceId = QStringLiteral("77");
+    settings.confirmMode = mode;
+    settings.timeout = 7;
+    settings.secretKey = QStringLiteral("s3cr3t-key");
+    settings.merchantUserId = QStringLiteral("merchant-5");
+    return settings;
+}
+
+// The real client under test, not a double: made from testSettings, its
+// settings open to the tests.
 class ClientUnderTest : public clickpass::Interface {
 public:
     using Interface::appliedConfirmMode;
@@ -25,12 +39,8 @@ public:
     using Interface::timeout;
     using Interface::url;
 
-    explicit ClientUnderTest(int mode = ConfirmModeOn, const QString &baseUrl = base) {
-        url = QUrl(baseUrl, QUrl::TolerantMode);
-        serviceId = QStringLiteral("77");
-        confirmMode = mode;
-        timeout = 7;
-        secretKey = QStringLiteral("s3cr3t-key");
-        merchantUserId = QStringLiteral("merchant-5");
-    }
+    explicit ClientUnderTest(ConfirmModeState mode = ConfirmModeOn, const QString &baseUrl = base)
+        : Interface(testSettings(mode, baseUrl)) {}
+    explicit ClientUnderTest(const Settings &settings)
+        : Interface(settings) {}
 };

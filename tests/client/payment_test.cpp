@@ -291,7 +291,8 @@ TEST_F(PaymentFlow, FailedConfirmationReturnsItsOwnResultAndSendsNothingMore) {
 }
 
 TEST_F(PaymentFlow, ConfirmSendsNothingUnlessModeIsOn) {
-    for (const int applied : {Interface::ConfirmModeOff, Interface::ConfirmModeNotSet}) {
+    for (const Interface::ConfirmModeState applied :
+         {Interface::ConfirmModeOff, Interface::ConfirmModeNotSet}) {
         ClientUnderTest client(Interface::ConfirmModeOn);
         client.appliedConfirmMode = applied;
         EXPECT_EQ(client.confirm(QStringLiteral("1")), Interface::RequestResult());
