@@ -23,6 +23,19 @@ class PaymentJournal;
 // Client of the Click Pass merchant API. Every operation reaches the service
 // through sendRequest() and calls the others as virtual operations, so that a
 // derived client can stand in for any of them.
+//
+// Where each member is defined, all in client/src/:
+//   clickpassinterface.cpp  constructors, init, settings, the two getters,
+//                           RequestResult::operator==
+//   payment.cpp             payment, switchConfirmMode, confirm, getToken,
+//                           takePaymentReply, undoPayment
+//   reversal.cpp            cancel
+//   paymentreversal.cpp     reversePayment
+//   unconfirmedpayment.cpp  reverseUnconfirmedPayment
+//   fiscaldata.cpp          sendOfdData
+//   transport.cpp           sendRequest, getAuthHeader
+//   leftpayment.cpp         openJournal, setJournalClock, reverseLeftPayment
+//   hostcall.h              HostCall
 class Interface {
 public:
     enum Method : int {
