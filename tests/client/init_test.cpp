@@ -167,6 +167,13 @@ TEST_P(InitKey, HasItsNameAndWithoutAFileItsDefault) {
     EXPECT_EQ(GetParam().member(client), QString::fromLatin1(GetParam().defaultShown));
 }
 
+// A client made from a settings value no one filled is the one init makes
+// without a file.
+TEST_P(InitKey, AnUnfilledSettingsValueHoldsItsDefault) {
+    const ClientUnderTest client{Interface::Settings()};
+    EXPECT_EQ(GetParam().member(client), QString::fromLatin1(GetParam().defaultShown));
+}
+
 // Every other member keeps its default: init reads each key into its own member.
 TEST_P(InitKey, IsReadIntoItsMemberAlone) {
     writeSettings(QByteArray("[Main]\n") + GetParam().name + '=' + GetParam().value + '\n');
