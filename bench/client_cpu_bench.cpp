@@ -36,23 +36,13 @@ tests::doubles::ScriptedReply typicalReply(const tests::doubles::SentRequest &re
     return reply;
 }
 
-// The settings a till would read, without a settings file.
-clickpass::Interface::Settings tillSettings() {
-    clickpass::Interface::Settings settings;
-    settings.serviceId = QStringLiteral("77");
-    settings.confirmMode = clickpass::Interface::ConfirmModeOn;
-    settings.url = QUrl(QStringLiteral("http://127.0.0.1:8080/v2/merchant/"));
-    settings.timeout = 5;
-    settings.secretKey = QStringLiteral("bench-secret-key");
-    settings.merchantUserId = QStringLiteral("1001");
-    return settings;
-}
-
-// The client, able to forget that its mode is set, so that each switch sends.
+// The client with the settings a till would read, without a settings file,
+// able to forget that its mode is set, so that each switch sends.
 class ConfiguredClient : public clickpass::Interface {
 public:
     ConfiguredClient()
-        : Interface(tillSettings()) {}
+        : Interface(tests::doubles::scriptedClientSettings(
+              ConfirmModeOn, QStringLiteral("http://127.0.0.1:8080/v2/merchant/"))) {}
     void forgetAppliedMode() { appliedConfirmMode = ConfirmModeNotSet; }
 };
 
