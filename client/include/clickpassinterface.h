@@ -25,7 +25,7 @@ class PaymentJournal;
 // derived client can stand in for any of them.
 //
 // Where each member is defined, all in client/src/:
-//   clickpassinterface.cpp  constructors, init, settings, the two getters,
+//   clickpassinterface.cpp  constructors, init, useSettings, the two getters,
 //                           RequestResult::operator==
 //   payment.cpp             payment, switchConfirmMode, confirm, getToken,
 //                           takePaymentReply, undoPayment
@@ -90,7 +90,8 @@ public:
 
     // Reads no settings: init does.
     Interface();
-    // As init leaves a client for a file holding these settings.
+    // As init leaves a client for a file holding these settings, but without
+    // a journal until openJournal.
     explicit Interface(const Settings &settings);
     Interface(const Interface &) = delete;
     Interface &operator=(const Interface &) = delete;
