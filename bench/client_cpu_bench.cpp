@@ -36,17 +36,13 @@ tests::doubles::ScriptedReply typicalReply(const tests::doubles::SentRequest &re
     return reply;
 }
 
-// A client with the settings a till would read, without a settings file.
+// The client with the settings a till would read, without a settings file,
+// able to forget that its mode is set, so that each switch sends.
 class ConfiguredClient : public clickpass::Interface {
 public:
-    ConfiguredClient() {
-        serviceId = QStringLiteral("77");
-        confirmMode = ConfirmModeOn;
-        url = QUrl(QStringLiteral("http://127.0.0.1:8080/v2/merchant/"));
-        timeout = 5;
-        secretKey = QStringLiteral("bench-secret-key");
-        merchantUserId = QStringLiteral("1001");
-    }
+    ConfiguredClient()
+        : Interface(tests::doubles::scriptedClientSettings(
+              ConfirmModeOn, QStringLiteral("http://127.0.0.1:8080/v2/merchant/"))) {}
     void forgetAppliedMode() { appliedConfirmMode = ConfirmModeNotSet; }
 };
 

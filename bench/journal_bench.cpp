@@ -3,10 +3,10 @@
 // without one, both through the real REST client to one sandbox over
 // loopback, each request held 20 ms first as a till's link to the service
 // would. Run with an empty id list and with the full one (4096 ids, a till
-// of 1,000 payments a day after four days). Pairs alternate which side goes
-// first, so drift in the machine's load falls on both alike. The device
+// of 1,000 payments a day after four days), in alternating pairs. The device
 // bytes are those /proc/self/io counts for this process during the journaled
 // payments.
+#include "alternatingpairs.h"
 #include "benchsettings.h"
 #include "clickpassinterface.h"
 #include "durations.h"
@@ -28,17 +28,23 @@ namespace {
 constexpr auto injectedRoundTrip = std::chrono::milliseconds(20);
 constexpr int fullIdList = 4096;
 
-// The client as init would leave it for the sandbox's settings.
+// The sandbox's settings as init would read them.
+clickpass::Interface::Settings clientSettings(const PluginSettings &plugin) {
+    clickpass::Interface::Settings settings;
+    settings.url = QUrl(plugin.url.value_or(QString()), QUrl::TolerantMode);
+    settings.secretKey = plugin.secretKey.value_or(QString());
+    settings.merchantUserId = plugin.merchantUserId.value_or(QString());
+    settings.serviceId = plugin.serviceId.value_or(QString());
+    settings.confirmMode = clickpass::Interface::ConfirmModeOn;
+    settings.timeout = 5;
+    return settings;
+}
+
+// The client with each request held as a till's link to the service would.
 class SandboxClient : public clickpass::Interface {
 public:
-    explicit SandboxClient(const PluginSettings &settings) {
-        url = QUrl(settings.url.value_or(QString()), QUrl::TolerantMode);
-        secretKey = settings.secretKey.value_or(QString());
-        merchantUserId = settings.merchantUserId.value_or(QString());
-        serviceId = settings.serviceId.value_or(QString());
-        confirmMode = ConfirmModeOn;
-        timeout = 5;
-    }
+    explicit SandboxClient(const PluginSettings &settings)
+        : Interface(clientSettings(settings)) {}
     using Interface::openJournal;
 
     RequestResult sendRequest(Method method, const QString &path,
@@ -107,18 +113,11 @@ void PaymentWithJournalVersusWithout(benchmark::State &state) {
     }
     journaled.openJournal(folder.path());
 
-    // The first payment of each also switches the confirmation mode.
     bench::Durations warmUp;
-    if (!pays(journaled, warmUp) || !pays(bare, warmUp)) {
-        state.SkipWithError("the first payment failed");
-        return;
-    }
-
     bench::Durations withJournal;
     bench::Durations without;
     qint64 journalBytes = 0;
     int journaledPayments = 0;
-    bool journaledFirst = true;
     const auto payJournaled = [&] {
         const qint64 before = deviceBytesWritten();
         const bool paid = pays(journaled, withJournal);
@@ -126,25 +125,20 @@ void PaymentWithJournalVersusWithout(benchmark::State &state) {
         ++journaledPayments;
         return paid;
     };
-    for (auto _ : state) {
-        const bool paid = journaledFirst ? payJournaled() && pays(bare, without)
-                                         : pays(bare, without) && payJournaled();
-        if (!paid) {
-            state.SkipWithError("a payment failed");
-            break;
-        }
-        journaledFirst = !journaledFirst;
-    }
+    if (!bench::runAlternatingPairs(
+            state, [&] { return pays(journaled, warmUp) && pays(bare, warmUp); }, payJournaled,
+            [&] { return pays(bare, without); }))
+        return;
     const double p50 = withJournal.medianMicroseconds();
     const double bareP50 = without.medianMicroseconds();
     const double p99 = withJournal.quantileMicroseconds(0.99);
     const double bareP99 = without.quantileMicroseconds(0.99);
     state.counters["journal_p50_us"] = p50;
     state.counters["no_journal_p50_us"] = bareP50;
-    state.counters["ratio_p50"] = bareP50 > 0.0 ? p50 / bareP50 : 0.0;
+    state.counters["ratio_p50"] = bench::ratio(p50, bareP50);
     state.counters["journal_p99_us"] = p99;
     state.counters["no_journal_p99_us"] = bareP99;
-    state.counters["ratio_p99"] = bareP99 > 0.0 ? p99 / bareP99 : 0.0;
+    state.counters["ratio_p99"] = bench::ratio(p99, bareP99);
     state.counters["device_bytes_per_payment"] =
         journaledPayments > 0 ? double(journalBytes) / journaledPayments : 0.0;
 }

@@ -1,9 +1,9 @@
 // A payment over loopback against a real clickpass-sandbox: the plugin's
 // payment (payment and confirmation, the mode already switched) through the
 // real REST client, paired in the same run with the same two exchanges made
-// with bare libcurl. Pairs alternate which side goes first, so drift in the
-// machine's load falls on both alike.
+// with bare libcurl, in alternating pairs.
 #include "abstractpaymentprocessing.h"
+#include "alternatingpairs.h"
 #include "durations.h"
 #include "paymentsetup.h"
 #include "tokenpayment.h"
@@ -48,30 +48,18 @@ void PaymentFlowPluginVersusLibcurl(benchmark::State &state) {
     AbstractPaymentProcessing &processing = setup.processing();
     bench::CurlBaseline &curl = setup.curl();
 
-    // The first payment also switches the confirmation mode; it is not measured.
     bench::Durations warmUp;
-    if (!pluginPays(processing, warmUp) || !curl.switchConfirmationOn()) {
-        state.SkipWithError("the first payment failed");
-        return;
-    }
-
     bench::Durations ours;
     bench::Durations bare;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        const bool paid = oursFirst ? pluginPays(processing, ours) && libcurlPays(curl, bare)
-                                    : libcurlPays(curl, bare) && pluginPays(processing, ours);
-        if (!paid) {
-            state.SkipWithError("a payment failed");
-            break;
-        }
-        oursFirst = !oursFirst;
-    }
+    if (!bench::runAlternatingPairs(
+            state, [&] { return pluginPays(processing, warmUp) && curl.switchConfirmationOn(); },
+            [&] { return pluginPays(processing, ours); }, [&] { return libcurlPays(curl, bare); }))
+        return;
     const double oursMedian = ours.medianMicroseconds();
     const double bareMedian = bare.medianMicroseconds();
     state.counters["plugin_median_us"] = oursMedian;
     state.counters["libcurl_median_us"] = bareMedian;
-    state.counters["ratio"] = bareMedian > 0.0 ? oursMedian / bareMedian : 0.0;
+    state.counters["ratio"] = bench::ratio(oursMedian, bareMedian);
 }
 
 } // namespace

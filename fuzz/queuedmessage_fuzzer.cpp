@@ -72,8 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (script.sent.size() != 1u)
         violated("a fiscal-data message is sent once");
     const SentRequest &sent = script.sent.front();
-    if (sent.url.path() !=
-        till.client->basePath() + QLatin1String("payment/ofd_data/submit_qrcode"))
+    if (sent.url.path() != fuzzBasePath() + QLatin1String("payment/ofd_data/submit_qrcode"))
         violated("the fiscal data goes to its one resource");
     const QJsonObject body = sent.body.object();
     if (body.value("qrcode").toString() != expected.qr)

@@ -72,7 +72,7 @@ void checkTransportResult(const Interface::RequestResult &result, const Scripted
 void sendOne(int selector, const QList<QByteArray> &replies) {
     ScriptedRestClient script;
     scriptReplies(script, replies);
-    FuzzClient client(true);
+    const clickpass::Interface client(fuzzSettings(true));
     const Interface::Method method = methods[selector % methodCount];
     const QJsonObject body{{QStringLiteral("service_id"), QStringLiteral("77")}};
     const Interface::RequestResult result =
@@ -161,7 +161,7 @@ void cancelOnce(QList<QByteArray> replies) {
     if (script.sent.size() != 1u || script.sent.front().verb != QLatin1String("DELETE"))
         violated("a cancel sends one reversal");
     const QUrl &url = script.sent.front().url;
-    const QString prefix = till.client->basePath() + QLatin1String("payment/reversal/77/");
+    const QString prefix = fuzzBasePath() + QLatin1String("payment/reversal/77/");
     const QString path = url.path(QUrl::FullyEncoded);
     const QString segment = path.mid(prefix.size());
     if (!path.startsWith(prefix) || segment.contains(QLatin1Char('/')) || url.hasQuery() ||
@@ -174,7 +174,7 @@ void cancelOnce(QList<QByteArray> replies) {
 void tokenOnce(const QList<QByteArray> &replies) {
     ScriptedRestClient script;
     scriptReplies(script, replies);
-    FuzzClient client(true);
+    const clickpass::Interface client(fuzzSettings(true));
     const QString token = client.getToken();
     const QJsonValue otp = parseJsonUnchecked(replies.value(0)).object().value("otp");
     if (script.transportFailures == 0 && token != (otp.isString() ? otp.toString() : QString()))

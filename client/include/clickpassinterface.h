@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clickpasssettings.h"
 #include "paymentprocessingrequest.h"
 #include "recentpaymentids.h"
 #include "tr.h"
@@ -22,6 +23,19 @@ class PaymentJournal;
 // Client of the Click Pass merchant API. Every operation reaches the service
 // through sendRequest() and calls the others as virtual operations, so that a
 // derived client can stand in for any of them.
+//
+// Where each member is defined, all in client/src/:
+//   clickpassinterface.cpp  constructors, init, useSettings, the two getters,
+//                           RequestResult::operator==
+//   payment.cpp             payment, switchConfirmMode, confirm, getToken,
+//                           takePaymentReply, undoPayment
+//   reversal.cpp            cancel
+//   paymentreversal.cpp     reversePayment
+//   unconfirmedpayment.cpp  reverseUnconfirmedPayment
+//   fiscaldata.cpp          sendOfdData
+//   transport.cpp           sendRequest, getAuthHeader
+//   leftpayment.cpp         openJournal, setJournalClock, reverseLeftPayment
+//   hostcall.h              HostCall
 class Interface {
 public:
     enum Method : int {
@@ -58,7 +72,27 @@ public:
         bool operator!=(const RequestResult &other) const { return !(*this == other); }
     };
 
+    // The values of the settings file's keys (clickpasssettings.h describes
+    // the keys), each first as its key's default: init reads one, and a
+    // client can be made from one without a file.
+    struct Settings {
+        QString serviceId;
+        ConfirmModeState confirmMode =
+            settings::key(settings::KeyId::ConfirmMode).defaultNumber != 0 ? ConfirmModeOn
+                                                                           : ConfirmModeOff;
+        QUrl url{QString::fromLatin1(settings::key(settings::KeyId::Url).defaultText),
+                 QUrl::TolerantMode};
+        int timeout = settings::key(settings::KeyId::Timeout).defaultNumber;
+        QString secretKey;
+        QString merchantUserId;
+        int paymentProvider = settings::key(settings::KeyId::PaymentProvider).defaultNumber;
+    };
+
+    // Reads no settings: init does.
     Interface();
+    // As init leaves a client for a file holding these settings, but without
+    // a journal until openJournal.
+    explicit Interface(const Settings &settings);
     Interface(const Interface &) = delete;
     Interface &operator=(const Interface &) = delete;
     virtual ~Interface();
@@ -86,8 +120,8 @@ protected:
     void setJournalClock(std::function<qint64()> wallClockMs);
 
     QString serviceId;
-    int confirmMode;
-    int appliedConfirmMode;
+    ConfirmModeState confirmMode;
+    ConfirmModeState appliedConfirmMode;
     QUrl url;
     int timeout;
     QString secretKey;
@@ -97,6 +131,8 @@ protected:
 
 private:
     class HostCall;
+
+    void useSettings(const Settings &settings);
 
     // A payment left by a host call that never answered is reversed, one per
     // host call, before the call's own requests; never the one the call

@@ -48,6 +48,19 @@ template <KeyId id> bool readFlag(const Config &config) {
     static_assert(settings::key(id).kind == Kind::Boolean, "not a boolean key");
     return config.getBool(storeKey(id), settings::key(id).defaultNumber != 0);
 }
+// The settings file's values, each key's default where the file lacks it.
+Interface::Settings readSettings(const Config &config) {
+    Interface::Settings read;
+    read.timeout = readNumber<KeyId::Timeout>(config);
+    read.url = QUrl(readText<KeyId::Url>(config), QUrl::TolerantMode);
+    read.secretKey = readText<KeyId::SecretKey>(config);
+    read.merchantUserId = readText<KeyId::MerchantUserId>(config);
+    read.serviceId = readText<KeyId::ServiceId>(config);
+    read.confirmMode =
+        readFlag<KeyId::ConfirmMode>(config) ? Interface::ConfirmModeOn : Interface::ConfirmModeOff;
+    read.paymentProvider = readNumber<KeyId::PaymentProvider>(config);
+    return read;
+}
 } // namespace
 
 bool Interface::RequestResult::operator==(const RequestResult &other) const {
@@ -65,7 +78,22 @@ Interface::Interface()
     , logger(Log4Qt::LogManager::logger(loggerName(), QString()))
     , journal(std::make_unique<PaymentJournal>(logger)) {}
 
+Interface::Interface(const Settings &settings)
+    : Interface() {
+    useSettings(settings);
+}
+
 Interface::~Interface() = default;
+
+void Interface::useSettings(const Settings &settings) {
+    serviceId = settings.serviceId;
+    confirmMode = settings.confirmMode;
+    url = settings.url;
+    timeout = settings.timeout;
+    secretKey = settings.secretKey;
+    merchantUserId = settings.merchantUserId;
+    paymentProvider = settings.paymentProvider;
+}
 
 void Interface::init() {
     Config *config = Singleton<Config>::getInstance();
@@ -76,16 +104,10 @@ void Interface::init() {
     config->addFile(settingsFile(), settingsName());
     warnIfReadableByOthers(settingsFile(), logger);
 
-    timeout = readNumber<KeyId::Timeout>(*config);
-    url = QUrl(readText<KeyId::Url>(*config), QUrl::TolerantMode);
-    secretKey = readText<KeyId::SecretKey>(*config);
-    merchantUserId = readText<KeyId::MerchantUserId>(*config);
-    serviceId = readText<KeyId::ServiceId>(*config);
-    const bool confirmationOn = readFlag<KeyId::ConfirmMode>(*config);
-    confirmMode = confirmationOn ? ConfirmModeOn : ConfirmModeOff;
-    logger->debug(QStringLiteral("Режим подтверждения: %1"),
-                  confirmationOn ? QStringLiteral("включен") : QStringLiteral("выключен"));
-    paymentProvider = readNumber<KeyId::PaymentProvider>(*config);
+    useSettings(readSettings(*config));
+    logger->debug(QStringLiteral("Режим подтверждения: %1"), confirmMode == ConfirmModeOn
+                                                                 ? QStringLiteral("включен")
+                                                                 : QStringLiteral("выключен"));
     openJournal(tillPathOnDisk(QString::fromLatin1(settings::kJournalFolder)));
 }
 

@@ -39,8 +39,10 @@ int appendDurably(int fd, const QByteArray &content);
 // file beside it, synced, renamed over it, and the folder synced. The file is
 // private to its owner. When `keepOldAs` is given, the old file is first
 // linked under that name, which must not exist yet. 0 when every step was
-// done, else the errno of the step that failed; the old file then stays as
-// it was, unless only the folder's sync failed.
+// done, else the errno of the step that failed. The old file then stays as
+// it was, except when the last step, the folder's sync, failed: the new file
+// has then taken its place (and the old one is linked under `keepOldAs`), but
+// a power cut may yet bring the old one back.
 int replaceFileDurably(int folderFd, const QString &name, const QByteArray &content,
                        const QString &keepOldAs = QString());
 

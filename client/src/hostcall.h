@@ -5,8 +5,9 @@
 namespace clickpass {
 
 // Marks the operations that a host call starts with; the outermost one first
-// reverses a payment that an earlier call left without an answer, other than
-// the one the call itself reverses.
+// reverses a payment the journal holds from an earlier call (one that never
+// returned, or whose host was told its state is unknown), other than the one
+// the call itself reverses.
 class Interface::HostCall {
 public:
     explicit HostCall(const Interface &client, const QString &reversedByThisCall = QString())

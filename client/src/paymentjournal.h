@@ -19,10 +19,12 @@ namespace clickpass {
 class RecentPaymentIds;
 
 // The plugin's store on the till's disk: the payments whose host call has not
-// returned yet, and the ids the service handed out. A record left at start-up
-// belongs to a payment whose host was never answered. Held by one process at
-// a time; every change is on disk before the call goes on. Without a usable
-// folder every operation does nothing and the till sells as without it.
+// returned yet or whose host was told their state is unknown, and the ids the
+// service handed out. A record left at start-up belongs to a payment whose
+// host was never answered, or was answered "state unknown". Held by one
+// process at a time; every change is on disk before the call goes on. Without
+// a usable folder every operation does nothing and the till sells as without
+// it.
 class PaymentJournal {
 public:
     static QString fileName() { return QStringLiteral("journal"); }

@@ -1,20 +1,18 @@
 #pragma once
 
 #include "clickpassinterface.h"
+#include "scriptedrestclient.h"
 
 #include <QUrl>
 
-// The API client with fixed settings, so no settings file is read.
-class FuzzClient : public clickpass::Interface {
-public:
-    explicit FuzzClient(bool confirmationOn) {
-        url = QUrl(QStringLiteral("http://127.0.0.1:9/v2/merchant/"));
-        timeout = 1;
-        secretKey = QStringLiteral("fuzz-secret-key");
-        merchantUserId = QStringLiteral("1001");
-        serviceId = QStringLiteral("77");
-        confirmMode = confirmationOn ? ConfirmModeOn : ConfirmModeOff;
-    }
+// The API client's settings for the fuzz targets, so no settings file is read.
+inline clickpass::Interface::Settings fuzzSettings(bool confirmationOn) {
+    return tests::doubles::scriptedClientSettings(
+        confirmationOn ? clickpass::Interface::ConfirmModeOn : clickpass::Interface::ConfirmModeOff,
+        QStringLiteral("http://127.0.0.1:9/v2/merchant/"));
+}
 
-    QString basePath() const { return url.path(); }
-};
+// The path every request of a fuzzed client starts with.
+inline QString fuzzBasePath() {
+    return fuzzSettings(true).url.path();
+}

@@ -7,13 +7,14 @@
 
 #include <QSharedPointer>
 
-// The processing object the host gets, talking through a FuzzClient.
+// The processing object the host gets, talking through a client made from
+// fuzzSettings.
 struct FuzzProcessing {
     explicit FuzzProcessing(bool confirmationOn)
-        : client(QSharedPointer<FuzzClient>::create(confirmationOn)) {
+        : client(QSharedPointer<clickpass::Interface>::create(fuzzSettings(confirmationOn))) {
         processing.setClient(client);
     }
 
-    QSharedPointer<FuzzClient> client;
+    QSharedPointer<clickpass::Interface> client;
     clickpass::ClickPass processing{utils::ForMock()};
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "clickpassinterface.h"
+#include "scriptedrestclient.h"
 
 #include <QString>
 #include <QUrl>
@@ -9,8 +10,8 @@
 // answers in its place, so nothing listens there.
 inline const QString base = QStringLiteral("http://127.0.0.1:9/api/");
 
-// The real client under test, not a double: its settings open to the tests,
-// set as init would leave them for a file with every key.
+// The real client under test, not a double: made from the scripted client's
+// settings, its settings open to the tests.
 class ClientUnderTest : public clickpass::Interface {
 public:
     using Interface::appliedConfirmMode;
@@ -25,12 +26,8 @@ public:
     using Interface::timeout;
     using Interface::url;
 
-    explicit ClientUnderTest(int mode = ConfirmModeOn, const QString &baseUrl = base) {
-        url = QUrl(baseUrl, QUrl::TolerantMode);
-        serviceId = QStringLiteral("77");
-        confirmMode = mode;
-        timeout = 7;
-        secretKey = QStringLiteral("s3cr3t-key");
-        merchantUserId = QStringLiteral("merchant-5");
-    }
+    explicit ClientUnderTest(ConfirmModeState mode = ConfirmModeOn, const QString &baseUrl = base)
+        : Interface(tests::doubles::scriptedClientSettings(mode, baseUrl)) {}
+    explicit ClientUnderTest(const Settings &settings)
+        : Interface(settings) {}
 };

@@ -83,13 +83,13 @@ TEST_F(VirtualDispatch, CancelSendsThroughTheObject) {
     EXPECT_EQ(result.cardType, QStringLiteral("card-s"));
 }
 
-struct OfdOutcome {
+struct OfdDeliveryCase {
     const char *name;
     bool delivered;
 };
 
 class VirtualDispatchOfd : public VirtualDispatch,
-                           public ::testing::WithParamInterface<OfdOutcome> {};
+                           public ::testing::WithParamInterface<OfdDeliveryCase> {};
 
 TEST_P(VirtualDispatchOfd, FiscalDataSendsThroughTheObject) {
     const bool delivered = GetParam().delivered;
@@ -102,8 +102,8 @@ TEST_P(VirtualDispatchOfd, FiscalDataSendsThroughTheObject) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Outcomes, VirtualDispatchOfd,
-                         ::testing::Values(OfdOutcome{"Refused", false},
-                                           OfdOutcome{"Delivered", true}),
+                         ::testing::Values(OfdDeliveryCase{"Refused", false},
+                                           OfdDeliveryCase{"Delivered", true}),
                          RowName());
 
 } // namespace

@@ -26,27 +26,64 @@ protected:
     LogCapture capture;
 };
 
-const QByteArray everyKey = "[Main]\n"
-                            "timeout=25\n"
-                            "url=https://pay.example.test:8443/v2/merchant\n"
-                            "secretKey=file-secret\n"
-                            "merchantUserId=31337\n"
-                            "serviceId=4711\n"
-                            "confirmMode=false\n"
-                            "paymentProvider=12\n";
+using clickpass::settings::KeyId;
+
+// Each key as the plugin has always had it, and the member init reads it into.
+struct KeyCase {
+    const char *name;
+    KeyId id;
+    const char *defaultShown; // the member without a settings file
+    const char *value;        // in a file that holds this key alone
+    const char *valueShown;   // the member then
+    QString (*member)(const ClientUnderTest &);
+};
+
+QString modeShown(Interface::ConfirmModeState mode) {
+    switch (mode) {
+    case Interface::ConfirmModeOff:
+        return QStringLiteral("off");
+    case Interface::ConfirmModeOn:
+        return QStringLiteral("on");
+    case Interface::ConfirmModeNotSet:
+        return QStringLiteral("not set");
+    }
+    return QString::number(mode);
+}
+
+const KeyCase keyCases[] = {
+    {"timeout", KeyId::Timeout, "10", "25", "25",
+     [](const ClientUnderTest &c) { return QString::number(c.timeout); }},
+    {"url", KeyId::Url, "http://127.0.0.1", "https://pay.example.test:8443/v2",
+     "https://pay.example.test:8443/v2", [](const ClientUnderTest &c) { return c.url.toString(); }},
+    {"secretKey", KeyId::SecretKey, "", "file-secret", "file-secret",
+     [](const ClientUnderTest &c) { return c.secretKey; }},
+    {"merchantUserId", KeyId::MerchantUserId, "", "31337", "31337",
+     [](const ClientUnderTest &c) { return c.merchantUserId; }},
+    {"serviceId", KeyId::ServiceId, "", "4711", "4711",
+     [](const ClientUnderTest &c) { return c.getServiceId(); }},
+    {"confirmMode", KeyId::ConfirmMode, "on", "false", "off",
+     [](const ClientUnderTest &c) { return modeShown(c.confirmMode); }},
+    {"paymentProvider", KeyId::PaymentProvider, "64", "12", "12",
+     [](const ClientUnderTest &c) { return QString::number(c.getPaymentProvider()); }},
+};
+
+// A file that holds each key of the table with its value.
+QByteArray everyKeyFile() {
+    QByteArray file = "[Main]\n";
+    for (const KeyCase &row : keyCases)
+        file += QByteArray(row.name) + '=' + row.value + '\n';
+    return file;
+}
+const QByteArray everyKey = everyKeyFile();
 
 TEST_F(Init, ReadsEveryKeyFromTheSettingsFile) {
     writeSettings(everyKey);
     ClientUnderTest client;
     client.init();
-    EXPECT_EQ(client.timeout, 25);
-    EXPECT_EQ(client.url, QUrl(QStringLiteral("https://pay.example.test:8443/v2/merchant")));
-    EXPECT_EQ(client.secretKey, QStringLiteral("file-secret"));
-    EXPECT_EQ(client.merchantUserId, QStringLiteral("31337"));
-    EXPECT_EQ(client.getServiceId(), QStringLiteral("4711"));
-    EXPECT_EQ(client.confirmMode, 0);
-    EXPECT_EQ(client.getPaymentProvider(), 12);
-    EXPECT_EQ(client.appliedConfirmMode, 2);
+    for (const KeyCase &row : keyCases)
+        EXPECT_EQ(row.member(client), QString::fromLatin1(row.valueShown)) << row.name;
+    EXPECT_EQ(client.confirmMode, Interface::ConfirmModeOff);
+    EXPECT_EQ(client.appliedConfirmMode, Interface::ConfirmModeNotSet);
     EXPECT_EQ(capture.lines("clickpass"),
               (LogLines{{Level::DEBUG_INT, QStringLiteral("Режим подтверждения: выключен")}}));
 }
@@ -71,16 +108,9 @@ TEST_F(Init, OpensTheJournalBelowTheTillRoot) {
 TEST_F(Init, WithoutAFileTakesTheDefaults) {
     ClientUnderTest client;
     client.init();
-    EXPECT_EQ(client.timeout, 10);
-    EXPECT_EQ(client.url.scheme(), QStringLiteral("http"));
-    EXPECT_EQ(client.url.host(), QStringLiteral("127.0.0.1"));
-    EXPECT_TRUE(client.url.path().isEmpty());
-    EXPECT_TRUE(client.secretKey.isEmpty());
-    EXPECT_TRUE(client.merchantUserId.isEmpty());
-    EXPECT_TRUE(client.getServiceId().isEmpty());
-    EXPECT_EQ(client.confirmMode, 1);
-    EXPECT_EQ(client.getPaymentProvider(), 64);
-    EXPECT_EQ(client.appliedConfirmMode, 2);
+    // Each member's default is checked per key by InitKey.
+    EXPECT_EQ(client.confirmMode, Interface::ConfirmModeOn);
+    EXPECT_EQ(client.appliedConfirmMode, Interface::ConfirmModeNotSet);
     EXPECT_EQ(capture.lines("clickpass"),
               (LogLines{{Level::DEBUG_INT, QStringLiteral("Режим подтверждения: включен")}}));
 }
@@ -113,35 +143,6 @@ TEST_F(Init, CreatesTheProcessStoreWhenThereIsNone) {
     EXPECT_NE(created.get(), config);
 }
 
-using clickpass::settings::KeyId;
-
-// Each key as the plugin has always had it, and the member init reads it into.
-struct KeyCase {
-    const char *name;
-    KeyId id;
-    const char *defaultShown; // the member without a settings file
-    const char *value;        // in a file that holds this key alone
-    const char *valueShown;   // the member then
-    QString (*member)(const ClientUnderTest &);
-};
-
-const KeyCase keyCases[] = {
-    {"timeout", KeyId::Timeout, "10", "25", "25",
-     [](const ClientUnderTest &c) { return QString::number(c.timeout); }},
-    {"url", KeyId::Url, "http://127.0.0.1", "https://pay.example.test:8443/v2",
-     "https://pay.example.test:8443/v2", [](const ClientUnderTest &c) { return c.url.toString(); }},
-    {"secretKey", KeyId::SecretKey, "", "file-secret", "file-secret",
-     [](const ClientUnderTest &c) { return c.secretKey; }},
-    {"merchantUserId", KeyId::MerchantUserId, "", "31337", "31337",
-     [](const ClientUnderTest &c) { return c.merchantUserId; }},
-    {"serviceId", KeyId::ServiceId, "", "4711", "4711",
-     [](const ClientUnderTest &c) { return c.getServiceId(); }},
-    {"confirmMode", KeyId::ConfirmMode, "1", "false", "0",
-     [](const ClientUnderTest &c) { return QString::number(c.confirmMode); }},
-    {"paymentProvider", KeyId::PaymentProvider, "64", "12", "12",
-     [](const ClientUnderTest &c) { return QString::number(c.getPaymentProvider()); }},
-};
-
 void PrintTo(const KeyCase &testCase, std::ostream *os) {
     *os << testCase.name;
 }
@@ -163,6 +164,13 @@ TEST_P(InitKey, HasItsNameAndWithoutAFileItsDefault) {
     EXPECT_STREQ(clickpass::settings::key(GetParam().id).name, GetParam().name);
     ClientUnderTest client;
     client.init();
+    EXPECT_EQ(GetParam().member(client), QString::fromLatin1(GetParam().defaultShown));
+}
+
+// A client made from a settings value no one filled is the one init makes
+// without a file.
+TEST_P(InitKey, AnUnfilledSettingsValueHoldsItsDefault) {
+    const ClientUnderTest client{Interface::Settings()};
     EXPECT_EQ(GetParam().member(client), QString::fromLatin1(GetParam().defaultShown));
 }
 

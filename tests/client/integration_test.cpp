@@ -125,7 +125,8 @@ TEST_P(ControlInMerchantId, RefusesTheRequestAndSendsNothing) {
     ASSERT_GT(service.port, 0);
     service.respondWith(200, R"({"error_code":0,"payment_id":"8001"})");
     MockFactory<RestClient>::creator = &MockFactory<RestClient>::defaultCreator;
-    ClientUnderTest client(1, QStringLiteral("http://127.0.0.1:%1/v2/merchant/").arg(service.port));
+    ClientUnderTest client(Interface::ConfirmModeOn,
+                           QStringLiteral("http://127.0.0.1:%1/v2/merchant/").arg(service.port));
     client.timeout = 5;
     client.merchantUserId = QString::fromUtf8(GetParam().merchantUserId);
 

@@ -65,7 +65,7 @@ public:
 class Journal : public JournalFolder {
 protected:
     // Leaves the journal as a power cut at `method` of one payment would.
-    void cutPowerAt(Interface::Method method, int mode) {
+    void cutPowerAt(Interface::Method method, Interface::ConfirmModeState mode) {
         SnapshotClient client(mode);
         client.appliedConfirmMode = mode;
         client.snapshotAt = method;
@@ -85,7 +85,7 @@ protected:
 
 struct CutCase {
     const char *name;
-    int mode;
+    Interface::ConfirmModeState mode;
     Interface::Method at;
 };
 
@@ -146,7 +146,8 @@ TEST_F(Journal, ARequestNeverAnsweredIsReportedAndNothingIsSent) {
 // The order of the writes is what keeps a sale the host holds as paid out
 // of every reversal, in both modes and after any number of restarts.
 TEST_F(Journal, NoSaleReturnedAsSuccessIsEverReversed) {
-    for (const int mode : {Interface::ConfirmModeOn, Interface::ConfirmModeOff}) {
+    for (const Interface::ConfirmModeState mode :
+         {Interface::ConfirmModeOn, Interface::ConfirmModeOff}) {
         {
             auto client = openClient(mode);
             service.reply(paid(mode == Interface::ConfirmModeOn ? "100" : "200"));

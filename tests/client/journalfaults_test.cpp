@@ -166,7 +166,8 @@ class DiskFailure : public JournalFolder, public ::testing::WithParamInterface<D
 
 TEST_P(DiskFailure, MovesNoMoneyWrongly) {
     const DiskFault &fault = GetParam();
-    const int mode = fault.confirmationOn ? Interface::ConfirmModeOn : Interface::ConfirmModeOff;
+    const Interface::ConfirmModeState mode =
+        fault.confirmationOn ? Interface::ConfirmModeOn : Interface::ConfirmModeOff;
     Ledger ledger(service, fault.confirmationOn);
     QSet<QString> toldSuccess;
     {
@@ -384,7 +385,8 @@ class LostPaymentReply : public JournalFolder, public ::testing::WithParamInterf
 // Without confirmation the service charges as it takes the request: a reply
 // that names no payment is named for the shop's reconciliation at once.
 TEST_P(LostPaymentReply, IsNamedForReconciliationAtOnceWithConfirmationOff) {
-    for (const int mode : {Interface::ConfirmModeOff, Interface::ConfirmModeOn}) {
+    for (const Interface::ConfirmModeState mode :
+         {Interface::ConfirmModeOff, Interface::ConfirmModeOn}) {
         capture.clear();
         auto client = openClient(mode);
         if (GetParam().errorStatus != 0)

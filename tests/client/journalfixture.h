@@ -49,7 +49,8 @@ protected:
 
     QString journalFile() const { return folder.filePath(QStringLiteral("journal")); }
 
-    std::unique_ptr<ClientUnderTest> openClient(int mode = clickpass::Interface::ConfirmModeOn) {
+    std::unique_ptr<ClientUnderTest>
+    openClient(clickpass::Interface::ConfirmModeState mode = clickpass::Interface::ConfirmModeOn) {
         auto client = std::make_unique<ClientUnderTest>(mode);
         client->appliedConfirmMode = mode;
         client->openJournal(folder.path());

@@ -41,8 +41,8 @@ TEST(Layout, ConstructionReadsNoSettings) {
     const BareClient client;
     EXPECT_TRUE(client.getServiceId().isEmpty());
     EXPECT_EQ(client.getPaymentProvider(), 64);
-    EXPECT_EQ(client.confirmMode, 2);
-    EXPECT_EQ(client.appliedConfirmMode, 2);
+    EXPECT_EQ(client.confirmMode, Interface::ConfirmModeNotSet);
+    EXPECT_EQ(client.appliedConfirmMode, Interface::ConfirmModeNotSet);
     EXPECT_EQ(client.timeout, 0);
     EXPECT_TRUE(client.url.isEmpty());
     EXPECT_TRUE(client.secretKey.isEmpty());

@@ -1,4 +1,5 @@
 #include "clientundertest.h"
+#include "expectedresult.h"
 #include "logcapture.h"
 #include "rowname.h"
 #include "scriptedrestclient.h"
@@ -133,9 +134,10 @@ TEST_F(PaymentFlow, FailedSwitchSendsNoPaymentAndIsRetriedNextTime) {
     const Interface::RequestResult failed = client.payment(paymentRequest());
 
     EXPECT_EQ(service.trail(base), QStringList{"PUT click_pass/confirmation/77"});
-    EXPECT_FALSE(failed.success);
-    EXPECT_EQ(failed.code, -9);
-    EXPECT_EQ(failed.message, tr::Tr(QStringLiteral("undefined"), QStringLiteral("Сервис занят")));
+    EXPECT_EQ(failed,
+              expectedResult(false, -9,
+                             tr::Tr(QStringLiteral("undefined"), QStringLiteral("Сервис занят")),
+                             refused(-9, QStringLiteral("Сервис занят"))));
     EXPECT_EQ(client.appliedConfirmMode, Interface::ConfirmModeNotSet);
     EXPECT_EQ(capture.lines("clickpass"),
               (LogLines{{Level::INFO_INT, "Переключение режима подтверждения операции"},
@@ -177,11 +179,10 @@ TEST_P(PaymentWithoutId, IsAnIncorrectAnswerAndIsNotConfirmed) {
     const Interface::RequestResult result = client.payment(paymentRequest());
 
     EXPECT_EQ(service.trail(base), QStringList{"POST click_pass/payment"});
-    EXPECT_FALSE(result.success);
-    EXPECT_EQ(result.code, 0);
-    EXPECT_EQ(result.message, tr::Tr(QStringLiteral("requestIncorrectAnswer"),
-                                     QStringLiteral("Некорректный ответ от сервера")));
-    EXPECT_EQ(result.data, QJsonDocument::fromJson(GetParam().reply).object());
+    EXPECT_EQ(result, expectedResult(false, 0,
+                                     tr::Tr(QStringLiteral("requestIncorrectAnswer"),
+                                            QStringLiteral("Некорректный ответ от сервера")),
+                                     replyObject(GetParam().reply)));
     EXPECT_EQ(capture.lines("clickpass").back(),
               LogLine(Level::ERROR_INT, "Некорректный ответ от сервера"));
 }
@@ -216,8 +217,7 @@ TEST_F(PaymentFlow, PaymentInTransportFailureKeepsItsMessage) {
     service.failTransport(28, text);
     const Interface::RequestResult result = client.payment(paymentRequest());
     EXPECT_EQ(service.sent.size(), 1u);
-    EXPECT_FALSE(result.success);
-    EXPECT_EQ(result.message, text);
+    EXPECT_EQ(result, expectedResult(false, 0, text));
     EXPECT_EQ(capture.lines("clickpass"),
               (LogLines{{Level::ERROR_INT, QStringLiteral("Превышено время ожидания")}}));
 }
@@ -245,10 +245,9 @@ TEST_P(RefusedPaymentWithId, IsNeitherConfirmedNorReversed) {
     service.reply(ok);
     const Interface::RequestResult result = client.payment(paymentRequest());
     EXPECT_EQ(service.trail(base), QStringList{"POST click_pass/payment"});
-    EXPECT_FALSE(result.success);
-    EXPECT_EQ(result.code, GetParam().code);
-    EXPECT_EQ(result.message, tr::Tr(QStringLiteral("undefined"), QStringLiteral("Отказ")));
-    EXPECT_EQ(result.paymentId, QStringLiteral("2002"));
+    EXPECT_EQ(result, expectedResult(false, GetParam().code,
+                                     tr::Tr(QStringLiteral("undefined"), QStringLiteral("Отказ")),
+                                     replyObject(GetParam().body), QStringLiteral("2002")));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -279,19 +278,19 @@ TEST_F(PaymentFlow, FailedConfirmationReturnsItsOwnResultAndSendsNothingMore) {
 
     EXPECT_EQ(service.trail(base),
               (QStringList{"POST click_pass/payment", "POST click_pass/confirm"}));
-    EXPECT_FALSE(result.success);
-    EXPECT_EQ(result.code, -30);
-    EXPECT_EQ(result.message,
-              tr::Tr(QStringLiteral("undefined"), QStringLiteral("Не подтверждено")));
-    EXPECT_TRUE(result.paymentId.isEmpty()) << "nothing of the payment's reply";
+    // Nothing of the payment's reply.
+    EXPECT_EQ(result,
+              expectedResult(false, -30,
+                             tr::Tr(QStringLiteral("undefined"), QStringLiteral("Не подтверждено")),
+                             refused(-30, QStringLiteral("Не подтверждено"))));
     EXPECT_TRUE(result.cardType.isEmpty());
-    EXPECT_FALSE(result.data.contains(QStringLiteral("payment_id")));
     EXPECT_EQ(capture.lines("clickpass").back(),
               LogLine(Level::WARN_INT, "Ошибка при подтверждении операции: Не подтверждено"));
 }
 
 TEST_F(PaymentFlow, ConfirmSendsNothingUnlessModeIsOn) {
-    for (const int applied : {Interface::ConfirmModeOff, Interface::ConfirmModeNotSet}) {
+    for (const Interface::ConfirmModeState applied :
+         {Interface::ConfirmModeOff, Interface::ConfirmModeNotSet}) {
         ClientUnderTest client(Interface::ConfirmModeOn);
         client.appliedConfirmMode = applied;
         EXPECT_EQ(client.confirm(QStringLiteral("1")), Interface::RequestResult());

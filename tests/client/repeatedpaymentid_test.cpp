@@ -35,8 +35,8 @@ PaymentProcessingRequest repeatedIdPayment() {
 
 struct RepeatCase {
     const char *name;
-    int mode;           // appliedConfirmMode of the client
-    const char *second; // the reply to the second payment, naming the first one's id
+    Interface::ConfirmModeState mode; // appliedConfirmMode of the client
+    const char *second;               // the reply to the second payment, naming the first one's id
     // With confirmation off a charge may stand under an id not given.
     const char *messageId = "requestRepeatedPaymentId";
     // Other ids given out between the first payment and its repeat.

@@ -1,4 +1,5 @@
 #include "clientundertest.h"
+#include "expectedresult.h"
 #include "logcapture.h"
 #include "rowname.h"
 #include "scriptedrestclient.h"
@@ -42,11 +43,8 @@ TEST_F(Transport, SuccessfulReplyIsTakenWhole) {
         R"({"error_code":0,"payment_id":"4710","card_type":"card-a","extra":[1,2]})";
     service.replyRaw(reply);
     const Interface::RequestResult result = send();
-    EXPECT_TRUE(result.success);
-    EXPECT_EQ(result.code, 0);
-    EXPECT_TRUE(result.message.isEmpty());
-    EXPECT_EQ(result.data, QJsonDocument::fromJson(reply).object());
-    EXPECT_EQ(result.paymentId, QStringLiteral("4710"));
+    EXPECT_EQ(result,
+              expectedResult(true, 0, tr::Tr(), replyObject(reply), QStringLiteral("4710")));
     EXPECT_EQ(result.cardType, QStringLiteral("card-a"));
     EXPECT_TRUE(capture.lines("clickpass").empty());
     EXPECT_EQ(service.clientsAlive, 0) << "the REST client outlived its request";
@@ -56,11 +54,7 @@ TEST_F(Transport, TransportFailureKeepsTheClientsTextAndLogsNothing) {
     const tr::Tr text(QStringLiteral("restTimeout"), QStringLiteral("Превышено время ожидания"));
     service.failTransport(28, text);
     const Interface::RequestResult result = send();
-    EXPECT_FALSE(result.success);
-    EXPECT_EQ(result.code, 0);
-    EXPECT_EQ(result.message, text);
-    EXPECT_TRUE(result.data.isEmpty());
-    EXPECT_TRUE(result.paymentId.isEmpty());
+    EXPECT_EQ(result, expectedResult(false, 0, text));
     EXPECT_TRUE(result.cardType.isEmpty());
     EXPECT_TRUE(capture.lines("clickpass").empty());
 }
@@ -75,11 +69,7 @@ class UnusableReply : public Transport, public ::testing::WithParamInterface<Unu
 TEST_P(UnusableReply, IsAnIncorrectAnswer) {
     service.replyRaw(GetParam().reply);
     const Interface::RequestResult result = send();
-    EXPECT_FALSE(result.success);
-    EXPECT_EQ(result.code, 0);
-    EXPECT_EQ(result.message, incorrectAnswer);
-    EXPECT_TRUE(result.data.isEmpty());
-    EXPECT_TRUE(result.paymentId.isEmpty());
+    EXPECT_EQ(result, expectedResult(false, 0, incorrectAnswer));
     EXPECT_EQ(capture.lines("clickpass"), (LogLines{{Level::ERROR_INT, noDataLine}}));
 }
 
@@ -106,16 +96,14 @@ TEST_P(ErrorCode, DecidesSuccess) {
     const ErrorCodeCase &c = GetParam();
     service.replyRaw(c.reply);
     const Interface::RequestResult result = send();
-    EXPECT_EQ(result.success, c.success);
-    EXPECT_EQ(result.code, c.code);
-    EXPECT_EQ(result.data, QJsonDocument::fromJson(c.reply).object());
-    EXPECT_EQ(result.paymentId, QStringLiteral("9"));
+    const tr::Tr message =
+        c.success ? tr::Tr() : tr::Tr(QStringLiteral("undefined"), QString::fromUtf8(c.note));
+    EXPECT_EQ(result, expectedResult(c.success, c.code, message, replyObject(c.reply),
+                                     QStringLiteral("9")));
     EXPECT_FALSE(result.exchangeFailed);
     if (c.success) {
-        EXPECT_TRUE(result.message.isEmpty());
         EXPECT_TRUE(capture.lines("clickpass").empty());
     } else {
-        EXPECT_EQ(result.message, tr::Tr(QStringLiteral("undefined"), QString::fromUtf8(c.note)));
         const QString line =
             QStringLiteral("Сервер вернул сообщение об ошибке: %1").arg(QString::fromUtf8(c.note));
         EXPECT_EQ(capture.lines("clickpass"), (LogLines{{Level::ERROR_INT, line}}));
@@ -163,19 +151,14 @@ TEST_P(HttpErrorStatus, CarriesTheServicesRefusalOrStaysATransportFailure) {
                           QStringLiteral("Сервер вернул ошибку HTTP 400"));
     service.failWithBody(4, httpText, c.body);
     const Interface::RequestResult result = send();
-    EXPECT_FALSE(result.success);
     EXPECT_TRUE(result.exchangeFailed) << "a refusal read from it is not a settled one";
-    EXPECT_EQ(result.code, c.code);
     if (c.code == 0) {
-        EXPECT_EQ(result.message, httpText);
-        EXPECT_TRUE(result.data.isEmpty());
-        EXPECT_TRUE(result.paymentId.isEmpty());
+        EXPECT_EQ(result, expectedResult(false, 0, httpText));
         EXPECT_TRUE(capture.lines("clickpass").empty());
     } else {
         const QString note = QString::fromUtf8(c.note);
-        EXPECT_EQ(result.message, tr::Tr(QStringLiteral("undefined"), note));
-        EXPECT_EQ(result.data, QJsonDocument::fromJson(c.body).object());
-        EXPECT_EQ(result.paymentId, QStringLiteral("9"));
+        EXPECT_EQ(result, expectedResult(false, c.code, tr::Tr(QStringLiteral("undefined"), note),
+                                         replyObject(c.body), QStringLiteral("9")));
         EXPECT_EQ(capture.lines("clickpass"),
                   (LogLines{{Level::ERROR_INT,
                              QStringLiteral("Сервер вернул сообщение об ошибке: %1").arg(note)}}));
@@ -210,9 +193,8 @@ TEST_P(PaymentIdReading, TakesTextsAndWholeNumbers) {
         QByteArray(R"({"error_code":0,"payment_id":)") + GetParam().value + "}";
     service.replyRaw(reply);
     const Interface::RequestResult result = send();
-    EXPECT_TRUE(result.success);
-    EXPECT_EQ(result.paymentId, QString::fromUtf8(GetParam().taken));
-    EXPECT_EQ(result.data, QJsonDocument::fromJson(reply).object());
+    EXPECT_EQ(result, expectedResult(true, 0, tr::Tr(), replyObject(reply),
+                                     QString::fromUtf8(GetParam().taken)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

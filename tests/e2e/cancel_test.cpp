@@ -5,12 +5,7 @@ using namespace e2e;
 
 namespace {
 
-struct ConfirmationMode {
-    const char *name;
-    bool on;
-};
-
-class CancelTest : public SessionTest, public ::testing::WithParamInterface<ConfirmationMode> {};
+class CancelTest : public OnOffSessionTest {};
 
 TEST_P(CancelTest, CancelReversesOnlyThePaymentItNames) {
     startAll(GetParam().on);
@@ -45,10 +40,7 @@ TEST_P(CancelTest, CancelOfAnUnknownPaymentIsRefusedAndChangesNothing) {
     EXPECT_EQ(stateOf(paid), "confirmed");
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, CancelTest,
-                         ::testing::Values(ConfirmationMode{"ConfirmOff", false},
-                                           ConfirmationMode{"ConfirmOn", true}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(Modes, CancelTest, ::testing::ValuesIn(confirmationModes), RowName());
 
 // The one-shot commands: a new plugin instance for each, exit status by answer.
 TEST(OneShotCommands, PayDeliverAndCancelEachInItsOwnProcess) {

@@ -7,16 +7,12 @@ using namespace e2e;
 
 namespace {
 
-struct IdForm {
-    const char *name;
-    bool stringIds;
-};
-
-class FiscalDataTest : public SessionTest, public ::testing::WithParamInterface<IdForm> {};
+// On: the sandbox gives its payment ids as strings.
+class FiscalDataTest : public OnOffSessionTest {};
 
 TEST_P(FiscalDataTest, QrTextIsStoredUnderThePaymentItNames) {
     SandboxOptions options;
-    options.stringIds = GetParam().stringIds;
+    options.stringIds = GetParam().on;
     startAll(true, options);
     const QString first = payOrFail(1000);
     const QString second = payOrFail(2000);
@@ -36,7 +32,7 @@ TEST_P(FiscalDataTest, QrTextIsStoredUnderThePaymentItNames) {
 
 TEST_P(FiscalDataTest, DataForAPaymentTheServiceNeverMadeIsNotDelivered) {
     SandboxOptions options;
-    options.stringIds = GetParam().stringIds;
+    options.stringIds = GetParam().on;
     startAll(false, options);
     const QString paid = payOrFail(500);
 
@@ -49,7 +45,8 @@ TEST_P(FiscalDataTest, DataForAPaymentTheServiceNeverMadeIsNotDelivered) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, FiscalDataTest,
-                         ::testing::Values(IdForm{"NumericIds", false}, IdForm{"StringIds", true}),
+                         ::testing::Values(OnOffRow{"NumericIds", false},
+                                           OnOffRow{"StringIds", true}),
                          RowName());
 
 TEST_F(SessionTest, MessageOfAnotherKindSendsNothing) {

@@ -42,3 +42,14 @@ protected:
     TillRoot root;
     e2e::PosHostSession session;
 };
+
+// A row of a session test run with one choice off and on (the confirmation
+// mode, the sandbox's string ids): its name and the choice.
+struct OnOffRow {
+    const char *name;
+    bool on;
+};
+
+class OnOffSessionTest : public SessionTest, public ::testing::WithParamInterface<OnOffRow> {};
+
+inline const OnOffRow confirmationModes[] = {{"ConfirmOff", false}, {"ConfirmOn", true}};

@@ -126,4 +126,16 @@ ScriptedReply ScriptedRestClient::answer(const SentRequest &request) {
     return next;
 }
 
+clickpass::Interface::Settings scriptedClientSettings(clickpass::Interface::ConfirmModeState mode,
+                                                      const QString &baseUrl) {
+    clickpass::Interface::Settings settings;
+    settings.url = QUrl(baseUrl, QUrl::TolerantMode);
+    settings.serviceId = QStringLiteral("77");
+    settings.confirmMode = mode;
+    settings.timeout = 7;
+    settings.secretKey = QStringLiteral("s3cr3t-key");
+    settings.merchantUserId = QStringLiteral("merchant-5");
+    return settings;
+}
+
 } // namespace tests::doubles

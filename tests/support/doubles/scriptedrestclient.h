@@ -1,5 +1,6 @@
 #pragma once
 
+#include "clickpassinterface.h"
 #include "restclient.h"
 #include "tr.h"
 
@@ -80,5 +81,10 @@ private:
     Parser parser;
     bool keepsExchanges = true;
 };
+
+// The settings of a client whose requests the scripted client answers, as
+// init reads them from a file with every key; nothing listens at `baseUrl`.
+clickpass::Interface::Settings scriptedClientSettings(clickpass::Interface::ConfirmModeState mode,
+                                                      const QString &baseUrl);
 
 } // namespace tests::doubles
