@@ -722,7 +722,7 @@ TEST_F(Journal, ASecondProcessRunsWithoutTheJournalAndSaysSo) {
     service.failTransport(2, timeoutText);
     service.failTransport(2, timeoutText);
     second->payment(sale());
-    EXPECT_FALSE(readAll(journalFile()).contains("7030"));
+    EXPECT_FALSE(readAll(journalFile()).contains("\"7030\""));
 
     capture.clear();
     auto third = openClient();

@@ -335,9 +335,10 @@ TEST_F(JournalFolder, EachStepOfAPaymentIsOneSyncedAppend) {
     ASSERT_TRUE(client->payment(sale()).success);
     EXPECT_EQ(disk.calls, (QStringList{"write journal", "fdatasync journal", "write journal",
                                        "fdatasync journal", "write journal", "fdatasync journal"}));
-    // On disk: the id is written once, in the step that attached it.
+    // On disk: the id is written once, in the step that attached it (as a
+    // JSON text: a time stamp may hold the same digits).
     const QByteArray journal = readAll(journalFile());
-    EXPECT_EQ(journal.count("7202"), 1) << journal.constData();
+    EXPECT_EQ(journal.count("\"7202\""), 1) << journal.constData();
     EXPECT_EQ(heldRecordsOf(journal, QStringLiteral("7202")), 0);
 }
 
