@@ -364,7 +364,7 @@ if(EMULATOR)
     message(STATUS "life cycle: not run, the programs of ${ARCH} need ${EMULATOR}")
 else()
     execute_process(COMMAND ${CMAKE_CURRENT_LIST_DIR}/check_package_life.sh
-                            "${plugin_deb}" "${work}/devkit" "${work}/life"
+                            "${plugin_deb}" "${work}/devkit"
                     RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors
                     TIMEOUT 240)
     if(status EQUAL 77)

@@ -10,24 +10,26 @@
 # which payment is left, and the journal survives them all. The till is
 # driven by the devkit's pos-host, run as the host's user, against the
 # devkit's sandbox.
-# Usage: check_package_life.sh PLUGIN_DEB DEVKIT_TREE WORK_DIR, DEVKIT_TREE
-# being the devkit package unpacked. Needs root.
+# Usage: check_package_life.sh PLUGIN_DEB DEVKIT_TREE, DEVKIT_TREE being the
+# devkit package unpacked. Needs root.
 set -euo pipefail
 # journal_records: what the journal holds, read as the maintainer scripts read it.
 # shellcheck source=packaging/maintainer/journal-records.sh
 . "$(dirname "$0")/maintainer/journal-records.sh"
 plugin_deb="$1"
-devkit="$2"
-work="$3"
 host_user=65534
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "skipped: dpkg and the host's user need root"
     exit 77
 fi
-rm -rf "$work"
-mkdir -p "$work"
+# The host's user must reach the programs and the till, and the build tree
+# may lie in a folder of root's alone (/root in a fresh root): both go to a
+# folder of their own that anyone may pass through.
+work="$(mktemp -d /tmp/clickpass-life.XXXXXX)"
 chmod 0755 "$work"
+cp -a "$2" "$work/devkit"
+devkit="$work/devkit"
 sandbox_pid=""
 finish() {
     [ -z "$sandbox_pid" ] || kill "$sandbox_pid" 2>/dev/null || true
