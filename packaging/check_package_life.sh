@@ -19,23 +19,25 @@ set -euo pipefail
 plugin_deb="$1"
 host_user=65534
 
-if [ "$(id -u)" -ne 0 ]; then
-    echo "skipped: dpkg and the host's user need root"
-    exit 77
-fi
 # The host's user must reach the programs and the till, and the build tree
 # may lie in a folder of root's alone (/root in a fresh root): both go to a
 # folder of their own that anyone may pass through.
 work="$(mktemp -d /tmp/clickpass-life.XXXXXX)"
-chmod 0755 "$work"
-cp -a "$2" "$work/devkit"
-devkit="$work/devkit"
 sandbox_pid=""
 finish() {
     [ -z "$sandbox_pid" ] || kill "$sandbox_pid" 2>/dev/null || true
     rm -rf "$work"
 }
 trap finish EXIT
+# A user namespace that maps root alone has no host's user to hand files to.
+if [ "$(id -u)" -ne 0 ] || ! chown "$host_user:$host_user" "$work" 2>/dev/null; then
+    echo "skipped: dpkg and the host's user need root"
+    exit 77
+fi
+chown 0:0 "$work"
+chmod 0755 "$work"
+cp -a "$2" "$work/devkit"
+devkit="$work/devkit"
 
 # True when the journal holds payment ID.
 journal_holds() {

@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -455,9 +458,11 @@ TEST_P(PlantedFile, IsRefusedByName) {
     ASSERT_TRUE(root.writeSettings(PluginSettings{}));
     const QString planted = row.plugin ? plugin : root.settingsPath();
     ASSERT_EQ(::chmod(QFile::encodeName(planted).constData(), row.mode), 0);
-    if (row.owner != 0) {
-        ASSERT_EQ(::chown(QFile::encodeName(planted).constData(), row.owner, row.owner), 0);
-    }
+    // A user namespace that maps root alone (the emulated architectures' runs)
+    // has no other user to give the file to.
+    if (row.owner != 0 &&
+        ::chown(QFile::encodeName(planted).constData(), row.owner, row.owner) != 0)
+        GTEST_SKIP() << "no other user to give the file to here: " << std::strerror(errno);
 
     const PosHostRun run = runToEnd({"--plugin", plugin, "--root", root.path(), "info"});
     EXPECT_EQ(run.exitCode, 2);

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,6 +58,10 @@ TEST_P(StrictModes, TrustsOnlyWhatRootOrTheUserAloneCanChange) {
     QFile planted(file);
     ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
     planted.close();
+    // A user namespace that maps root alone (the emulated architectures' runs)
+    // has no other user to give the file to.
+    if (ownersMatter && ::chown(QFile::encodeName(file).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "no other user to give a file to here: " << std::strerror(errno);
     ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), row.fileMode), 0);
     ASSERT_EQ(::chown(QFile::encodeName(file).constData(),
                       row.fileOwner ? row.fileOwner : ::geteuid(), static_cast<gid_t>(-1)),
