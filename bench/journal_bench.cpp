@@ -5,7 +5,10 @@
 // would. Run with an empty id list and with the full one (4096 ids, a till
 // of 1,000 payments a day after four days), in alternating pairs. The device
 // bytes are those /proc/self/io counts for this process during the journaled
-// payments.
+// payments. A third side makes the bare client's payment pay three plain
+// synced appends where the journal makes its steps (before the payment, before
+// the confirmation, after its reply): the least that three durable steps can
+// cost on this disk, so the journal's own share shows apart from the disk's.
 #include "alternatingpairs.h"
 #include "benchsettings.h"
 #include "clickpassinterface.h"
@@ -22,6 +25,9 @@
 
 #include <chrono>
 #include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -52,6 +58,47 @@ public:
         std::this_thread::sleep_for(injectedRoundTrip);
         return Interface::sendRequest(method, path, body);
     }
+};
+
+// The bare client with one synced append of a line of a journal step's size
+// wherever the journal makes a step of a confirmed payment.
+class SyncedAppendsClient : public SandboxClient {
+public:
+    SyncedAppendsClient(const PluginSettings &settings, const QString &file)
+        : SandboxClient(settings)
+        , fd(::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
+                    0600)) {}
+    ~SyncedAppendsClient() override {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    SyncedAppendsClient(const SyncedAppendsClient &) = delete;
+    SyncedAppendsClient &operator=(const SyncedAppendsClient &) = delete;
+
+    bool isReady() const { return fd >= 0; }
+    bool hasFailed() const { return failed; }
+
+    RequestResult sendRequest(Method method, const QString &path,
+                              const QJsonObject &body) const override {
+        if (method == Payment || method == Confirm)
+            appendSynced();
+        const RequestResult result = SandboxClient::sendRequest(method, path, body);
+        if (method == Confirm)
+            appendSynced();
+        return result;
+    }
+
+private:
+    void appendSynced() const {
+        static const QByteArray line =
+            "step {\"cashbox\":\"K1\",\"n\":1,\"sum\":12345,\"time\":\"2027-01-02T00:00:00Z\"}\n";
+        if (::write(fd, line.constData(), size_t(line.size())) != line.size() ||
+            ::fdatasync(fd) != 0)
+            failed = true;
+    }
+
+    int fd;
+    mutable bool failed = false;
 };
 
 QString nextToken() {
@@ -102,10 +149,13 @@ void PaymentWithJournalVersusWithout(benchmark::State &state) {
         return;
     }
     QTemporaryDir folder(QStringLiteral(CLICKPASS_BENCH_JOURNAL_PARENT "/journal-bench-XXXXXX"));
+    QTemporaryDir appendsFolder(
+        QStringLiteral(CLICKPASS_BENCH_JOURNAL_PARENT "/journal-bench-XXXXXX"));
     const PluginSettings settings = sandbox.pluginSettings(true);
     SandboxClient journaled(settings);
     SandboxClient bare(settings);
-    if (!folder.isValid() ||
+    SyncedAppendsClient appending(settings, appendsFolder.path() + QStringLiteral("/steps"));
+    if (!folder.isValid() || !appendsFolder.isValid() || !appending.isReady() ||
         (state.range(0) > 0 && !writeIdList(folder.path(), int(state.range(0)),
                                             settings.serviceId.value_or(QString())))) {
         state.SkipWithError("the journal folder could not be prepared");
@@ -116,6 +166,7 @@ void PaymentWithJournalVersusWithout(benchmark::State &state) {
     bench::Durations warmUp;
     bench::Durations withJournal;
     bench::Durations without;
+    bench::Durations syncedAppends;
     qint64 journalBytes = 0;
     int journaledPayments = 0;
     const auto payJournaled = [&] {
@@ -125,9 +176,15 @@ void PaymentWithJournalVersusWithout(benchmark::State &state) {
         ++journaledPayments;
         return paid;
     };
-    if (!bench::runAlternatingPairs(
-            state, [&] { return pays(journaled, warmUp) && pays(bare, warmUp); }, payJournaled,
-            [&] { return pays(bare, without); }))
+    const auto payAppending = [&] {
+        return pays(appending, syncedAppends) && !appending.hasFailed();
+    };
+    if (!bench::runAlternatingRounds(
+            state,
+            [&] {
+                return pays(journaled, warmUp) && pays(bare, warmUp) && pays(appending, warmUp);
+            },
+            {payJournaled, [&] { return pays(bare, without); }, payAppending}))
         return;
     const double p50 = withJournal.medianMicroseconds();
     const double bareP50 = without.medianMicroseconds();
@@ -139,6 +196,10 @@ void PaymentWithJournalVersusWithout(benchmark::State &state) {
     state.counters["journal_p99_us"] = p99;
     state.counters["no_journal_p99_us"] = bareP99;
     state.counters["ratio_p99"] = bench::ratio(p99, bareP99);
+    const double appendsP50 = syncedAppends.medianMicroseconds();
+    state.counters["synced_appends_p50_us"] = appendsP50;
+    state.counters["synced_appends_ratio_p50"] = bench::ratio(appendsP50, bareP50);
+    state.counters["journal_over_synced_appends_p50"] = bench::ratio(p50, appendsP50);
     state.counters["device_bytes_per_payment"] =
         journaledPayments > 0 ? double(journalBytes) / journaledPayments : 0.0;
 }

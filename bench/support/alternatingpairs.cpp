@@ -2,20 +2,21 @@
 
 namespace bench {
 
-bool runAlternatingPairs(benchmark::State &state, const std::function<bool()> &warmUp,
-                         const std::function<bool()> &one, const std::function<bool()> &other) {
+bool runAlternatingRounds(benchmark::State &state, const std::function<bool()> &warmUp,
+                          const std::vector<std::function<bool()>> &sides) {
     if (!warmUp()) {
         state.SkipWithError("the first payment failed");
         return false;
     }
-    bool oneFirst = true;
+    std::size_t first = 0;
     for (auto _ : state) {
-        const bool done = oneFirst ? one() && other() : other() && one();
-        if (!done) {
-            state.SkipWithError("a payment failed");
-            return false;
+        for (std::size_t i = 0; i < sides.size(); ++i) {
+            if (!sides[(first + i) % sides.size()]()) {
+                state.SkipWithError("a payment failed");
+                return false;
+            }
         }
-        oneFirst = !oneFirst;
+        first = (first + 1) % sides.size();
     }
     return true;
 }
