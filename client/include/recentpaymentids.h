@@ -20,6 +20,7 @@ public:
     // False when the id is already held; a new id is kept, and the oldest one
     // is forgotten when the bound is reached.
     bool remember(const QString &paymentId);
+    bool contains(const QString &paymentId) const { return held.contains(paymentId); }
 
     // The ids held, the oldest first.
     QStringList inOrder() const;

@@ -56,6 +56,19 @@ void logUnansweredRequest(const PaymentProcessingRequest &request, qint64 sentAt
                            QDateTime::fromMSecsSinceEpoch(sentAtMs).toString(Qt::ISODateWithMs)));
 }
 
+// Without confirmation the reply's earlier id hides this payment's own,
+// which may have been charged.
+void logPaymentUnderAnEarlierId(const PaymentProcessingRequest &request, qint64 sentAtMs,
+                                const QString &earlierId, Log4Qt::Logger *logger) {
+    logger->error(QStringLiteral("Запрос оплаты на сумму %1 (касса %2, %3): сервер ответил "
+                                 "номером более ранней оплаты %4, номер этого платежа "
+                                 "неизвестен, ничего не отменяется. Сверьте операции за это "
+                                 "время")
+                      .arg(amountText(request.sum), request.cashboxCode,
+                           QDateTime::fromMSecsSinceEpoch(sentAtMs).toString(Qt::ISODateWithMs),
+                           earlierId));
+}
+
 } // namespace
 
 Interface::RequestResult Interface::payment(const PaymentProcessingRequest &request) {
@@ -91,6 +104,9 @@ Interface::RequestResult Interface::payment(const PaymentProcessingRequest &requ
     if (reply.paymentId.isEmpty() && appliedConfirmMode != ConfirmModeOn &&
         (reply.success || isOutcomeUnknown(reply)))
         logUnansweredRequest(request, sentAtMs, logger);
+    else if (reply.success && appliedConfirmMode != ConfirmModeOn &&
+             issuedPaymentIds.contains(reply.paymentId))
+        logPaymentUnderAnEarlierId(request, sentAtMs, reply.paymentId, logger);
 
     Record record = Record::Clear;
     RequestResult answer = takePaymentReply(reply, record);

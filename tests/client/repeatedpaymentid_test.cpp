@@ -86,6 +86,16 @@ TEST_P(RepeatedPaymentId, LeavesTheEarlierSaleAlone) {
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const LogLine &line) {
         return line.first == Level::ERROR_INT && line.second.contains(QStringLiteral("5005"));
     })) << "an error line names the repeated id";
+    // Without confirmation this attempt may stand charged under an id the
+    // reply did not give: named for the shop's reconciliation at once.
+    const bool reconciled = std::any_of(lines.begin(), lines.end(), [](const LogLine &line) {
+        return line.first == Level::ERROR_INT &&
+               line.second.startsWith(
+                   QStringLiteral("Запрос оплаты на сумму 25.00 (касса K-01, ")) &&
+               line.second.contains(QStringLiteral("более ранней оплаты 5005")) &&
+               line.second.contains(QStringLiteral("Сверьте операции"));
+    });
+    EXPECT_EQ(reconciled, GetParam().mode == Interface::ConfirmModeOff);
 }
 
 INSTANTIATE_TEST_SUITE_P(
