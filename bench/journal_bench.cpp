@@ -34,23 +34,11 @@ namespace {
 constexpr auto injectedRoundTrip = std::chrono::milliseconds(20);
 constexpr int fullIdList = 4096;
 
-// The sandbox's settings as init would read them.
-clickpass::Interface::Settings clientSettings(const PluginSettings &plugin) {
-    clickpass::Interface::Settings settings;
-    settings.url = QUrl(plugin.url.value_or(QString()), QUrl::TolerantMode);
-    settings.secretKey = plugin.secretKey.value_or(QString());
-    settings.merchantUserId = plugin.merchantUserId.value_or(QString());
-    settings.serviceId = plugin.serviceId.value_or(QString());
-    settings.confirmMode = clickpass::Interface::ConfirmModeOn;
-    settings.timeout = 5;
-    return settings;
-}
-
 // The client with each request held as a till's link to the service would.
 class SandboxClient : public clickpass::Interface {
 public:
-    explicit SandboxClient(const PluginSettings &settings)
-        : Interface(clientSettings(settings)) {}
+    explicit SandboxClient(const Settings &settings)
+        : Interface(settings) {}
     using Interface::openJournal;
 
     RequestResult sendRequest(Method method, const QString &path,
@@ -64,7 +52,7 @@ public:
 // wherever the journal makes a step of a confirmed payment.
 class SyncedAppendsClient : public SandboxClient {
 public:
-    SyncedAppendsClient(const PluginSettings &settings, const QString &file)
+    SyncedAppendsClient(const Settings &settings, const QString &file)
         : SandboxClient(settings)
         , fd(::open(QFile::encodeName(file).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC,
                     0600)) {}
@@ -151,13 +139,13 @@ void PaymentWithJournalVersusWithout(benchmark::State &state) {
     QTemporaryDir folder(QStringLiteral(CLICKPASS_BENCH_JOURNAL_PARENT "/journal-bench-XXXXXX"));
     QTemporaryDir appendsFolder(
         QStringLiteral(CLICKPASS_BENCH_JOURNAL_PARENT "/journal-bench-XXXXXX"));
-    const PluginSettings settings = sandbox.pluginSettings(true);
+    const clickpass::Interface::Settings settings = sandbox.clientSettings(true);
     SandboxClient journaled(settings);
     SandboxClient bare(settings);
     SyncedAppendsClient appending(settings, appendsFolder.path() + QStringLiteral("/steps"));
     if (!folder.isValid() || !appendsFolder.isValid() || !appending.isReady() ||
-        (state.range(0) > 0 && !writeIdList(folder.path(), int(state.range(0)),
-                                            settings.serviceId.value_or(QString())))) {
+        (state.range(0) > 0 &&
+         !writeIdList(folder.path(), int(state.range(0)), settings.serviceId))) {
         state.SkipWithError("the journal folder could not be prepared");
         return;
     }

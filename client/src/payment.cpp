@@ -5,12 +5,11 @@
 #include "hostcall.h"
 #include "pathsegment.h"
 #include "paymentjournal.h"
+#include "reconciliation.h"
 #include "repeatedpaymentid.h"
 #include "replyreading.h"
 
 #include "log4qt/logger.h"
-
-#include <QDateTime>
 
 namespace clickpass {
 
@@ -47,28 +46,6 @@ Interface::RequestResult journalNotWrittenResult(const PaymentProcessingRequest 
     return result;
 }
 
-void logUnansweredRequest(const PaymentProcessingRequest &request, qint64 sentAtMs,
-                          Log4Qt::Logger *logger) {
-    logger->error(QStringLiteral("Запрос оплаты на сумму %1 (касса %2, %3) остался без ответа "
-                                 "сервера: номер платежа неизвестен, ничего не отменяется. "
-                                 "Сверьте операции за это время")
-                      .arg(amountText(request.sum), request.cashboxCode,
-                           QDateTime::fromMSecsSinceEpoch(sentAtMs).toString(Qt::ISODateWithMs)));
-}
-
-// Without confirmation the reply's earlier id hides this payment's own,
-// which may have been charged.
-void logPaymentUnderAnEarlierId(const PaymentProcessingRequest &request, qint64 sentAtMs,
-                                const QString &earlierId, Log4Qt::Logger *logger) {
-    logger->error(QStringLiteral("Запрос оплаты на сумму %1 (касса %2, %3): сервер ответил "
-                                 "номером более ранней оплаты %4, номер этого платежа "
-                                 "неизвестен, ничего не отменяется. Сверьте операции за это "
-                                 "время")
-                      .arg(amountText(request.sum), request.cashboxCode,
-                           QDateTime::fromMSecsSinceEpoch(sentAtMs).toString(Qt::ISODateWithMs),
-                           earlierId));
-}
-
 } // namespace
 
 Interface::RequestResult Interface::payment(const PaymentProcessingRequest &request) {
@@ -103,10 +80,11 @@ Interface::RequestResult Interface::payment(const PaymentProcessingRequest &requ
     // reply that names no payment may hide a charge.
     if (reply.paymentId.isEmpty() && appliedConfirmMode != ConfirmModeOn &&
         (reply.success || isOutcomeUnknown(reply)))
-        logUnansweredRequest(request, sentAtMs, logger);
+        logUnansweredRequest(logger, request.sum, request.cashboxCode, sentAtMs);
     else if (reply.success && appliedConfirmMode != ConfirmModeOn &&
              issuedPaymentIds.contains(reply.paymentId))
-        logPaymentUnderAnEarlierId(request, sentAtMs, reply.paymentId, logger);
+        logRequestUnderAnEarlierId(logger, request.sum, request.cashboxCode, sentAtMs,
+                                   reply.paymentId);
 
     Record record = Record::Clear;
     RequestResult answer = takePaymentReply(reply, record);

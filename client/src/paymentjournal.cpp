@@ -3,6 +3,7 @@
 #include "amounttext.h"
 #include "durablefile.h"
 #include "recentpaymentids.h"
+#include "reconciliation.h"
 
 #include "log4qt/logger.h"
 
@@ -383,12 +384,7 @@ std::vector<qint64> PaymentJournal::reportUnanswered() {
         std::stable_partition(records.begin(), records.end(),
                               [](const JournalRecord &r) { return !r.paymentId.isEmpty(); });
     for (auto it = first; it != records.end(); ++it) {
-        logger->error(
-            QStringLiteral("Запрос оплаты на сумму %1 (касса %2, %3) остался без ответа "
-                           "сервера: номер платежа неизвестен, ничего не отменяется. "
-                           "Сверьте операции за это время")
-                .arg(amountText(it->sum), it->cashboxCode,
-                     QDateTime::fromMSecsSinceEpoch(it->timeMs).toString(Qt::ISODateWithMs)));
+        logUnansweredRequest(logger, it->sum, it->cashboxCode, it->timeMs);
         gone.push_back(it->number);
     }
     records.erase(first, records.end());

@@ -54,16 +54,7 @@ protected:
     // A client as init would make it from settings naming the sandbox, its
     // confirmation mode set on the sandbox before the journal is opened.
     std::unique_ptr<ClientUnderTest> openClient(bool confirmationOn) {
-        const PluginSettings plugin = sandbox.pluginSettings(confirmationOn);
-        Interface::Settings settings;
-        settings.url = QUrl(plugin.url.value_or(QString()));
-        settings.secretKey = plugin.secretKey.value_or(QString());
-        settings.merchantUserId = plugin.merchantUserId.value_or(QString());
-        settings.serviceId = plugin.serviceId.value_or(QString());
-        settings.confirmMode =
-            confirmationOn ? Interface::ConfirmModeOn : Interface::ConfirmModeOff;
-        settings.timeout = 10;
-        auto client = std::make_unique<ClientUnderTest>(settings);
+        auto client = std::make_unique<ClientUnderTest>(sandbox.clientSettings(confirmationOn));
         const Interface::RequestResult switched = client->switchConfirmMode();
         EXPECT_TRUE(switched.success) << switched.message.ru().toStdString();
         client->openJournal(folder.path());

@@ -114,6 +114,19 @@ PluginSettings SandboxProcess::pluginSettings(bool confirmMode) const {
     return settings;
 }
 
+clickpass::Interface::Settings SandboxProcess::clientSettings(bool confirmMode) const {
+    const PluginSettings plugin = pluginSettings(confirmMode);
+    clickpass::Interface::Settings settings;
+    settings.url = QUrl(plugin.url.value_or(QString()), QUrl::TolerantMode);
+    settings.secretKey = plugin.secretKey.value_or(QString());
+    settings.merchantUserId = plugin.merchantUserId.value_or(QString());
+    settings.serviceId = plugin.serviceId.value_or(QString());
+    settings.confirmMode = plugin.confirmMode.value_or(true) ? clickpass::Interface::ConfirmModeOn
+                                                             : clickpass::Interface::ConfirmModeOff;
+    settings.timeout = plugin.timeout.value_or(settings.timeout);
+    return settings;
+}
+
 std::optional<QJsonObject> SandboxProcess::readObject(const QString &path) const {
     const HttpReply reply = httpGet(boundPort, path);
     const auto json = reply.json();

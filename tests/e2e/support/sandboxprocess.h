@@ -3,6 +3,8 @@
 #include "jsonhttp.h"
 #include "tillroot.h"
 
+#include "clickpassinterface.h"
+
 #include <QByteArray>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -48,6 +50,8 @@ public:
 
     // Settings that point the plugin at this sandbox with its credentials.
     PluginSettings pluginSettings(bool confirmMode) const;
+    // The same, as init would read them, for a client made in the process.
+    clickpass::Interface::Settings clientSettings(bool confirmMode) const;
 
     // GET /_sandbox/ledger and /_sandbox/requests; nothing when there is no
     // answer, and readFailure() says why.
